@@ -1,0 +1,90 @@
+#include "common/modCOMMON.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Runtime.h"
+#include "platform/Strings.h"
+#include <cmath>
+
+std::string gsInputQue;
+int16_t gnKeyCode = 0;
+int16_t gnMouseButton = 0;
+int16_t gnMouseIndex = 0;
+int16_t gnSkipEnable = 0;
+int16_t gnSkipFlg = 0;
+int16_t gnMode = 0;
+int16_t gnLRFLG = 0;
+
+std::string PathJoin(const std::string& folder, const std::string& rel) {
+    std::string r = rel;
+    if (!r.empty() && r[0] == '\\') r.erase(0, 1);
+    if (!folder.empty() && folder.back() == '\\') return folder + r;
+    return folder + "\\" + r;
+}
+
+std::string GetFieldD(const std::string& line, int16_t n, const std::string& delim) {
+    size_t start = 0;
+    for (int field = 1;; ++field) {
+        size_t comma = line.find(delim, start);
+        if (comma == std::string::npos) return field == n ? line.substr(start) : "";
+        if (field == n) return line.substr(start, comma - start);
+        start = comma + delim.size();
+    }
+}
+
+std::string GetField(const std::string& line, int16_t n) { return GetFieldD(line, n, ","); }
+
+void MakeDirs(const std::string& path) {
+    // Typed paths on this system use "/"; they are walked like "\" ones.
+    std::string p = path;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    if (p.empty() || p.back() != '\\') p += '\\';
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] != '\\') continue;
+        std::string part = p.substr(0, i);
+        if (!part.empty() && !FolderExists(part)) MakeFolder(part);
+    }
+}
+
+std::string GetWinDir() { return WindowsFolder(); }
+int16_t IsWinNT() { return VB_TRUE; }
+std::string GetShortPath(const std::string& path) { return path; }
+
+namespace {
+// Waits until `units` of 1/scale second have passed since the start, read as whole units.
+void waitUnits(double scale, double startOffset, int n) {
+    double start = std::nearbyint((SteadySeconds() - startOffset) * scale);
+    for (;;) {
+        if (SteadySeconds() * scale - start >= n) break;
+        if (gnSkipEnable == VB_TRUE && gnSkipFlg == VB_TRUE) break;
+        DoEvents();
+    }
+    DoEvents();
+}
+} // namespace
+
+void WaitTime(int16_t n) { waitUnits(10.0, gnLRFLG == 1 ? 0.03 : 0.0, n); }
+
+void WaitTime100(int16_t n) {
+    int wait = n;
+    if (gnLRFLG == 1) wait = std::max(0, n - 3);
+    waitUnits(100.0, 0.0, wait);
+}
+
+void WaitTime1000(int16_t n) { waitUnits(1000.0, 0.0, n); }
+
+void WaitKey() {
+    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999)) DoEvents();
+    ClearKey();
+}
+
+void ClearKey() {
+    gnMouseIndex = -1;
+    gnKeyCode = 0;
+    gnMouseButton = 0;
+    gsInputQue = "";
+}
+
+int16_t LoWord(int32_t v) { return int16_t(uint16_t(uint32_t(v) & 0xFFFF)); }
+int16_t HiWord(int32_t v) { return int16_t(uint16_t(uint32_t(v) >> 16)); }

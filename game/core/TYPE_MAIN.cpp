@@ -1,0 +1,116 @@
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/TYPE_INIT.h"
+#include "game/core/frmMAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/battle/modCOURSE.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/screens/modLAYERS.h"
+#include "game/screens/modOPTION.h"
+#include "game/screens/modTitle.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+
+int16_t gnSubMode = 0;
+int16_t gnIsChallenge = 0;
+std::string gsDataPath;
+std::string gsProject;
+tSetting gtSetting;
+int32_t gnKidoKaisu = 0;
+std::string gsInitID;
+int16_t gnInitDone = 0;
+tFlgData gtFlgData;
+int16_t gnMaxChr = 0;
+std::string gsChrUse;
+int16_t gnSelMax = 0;
+std::string gsSelUse;
+std::string gsChrPoints;
+
+const char* const WEB_ADDRESS = "https://keyduel.example.org/";
+const char* const MAIN_CAPTION = "STAR LANCER vs QUELMAR ALL STARS";
+
+namespace {
+// The outer size of the window in twips, and the client area a window of that size has.
+constexpr double WINDOW_WIDTH_TWIPS = 8820;
+constexpr double WINDOW_HEIGHT_TWIPS = 6570;
+constexpr int CLIENT_WIDTH = 582;
+constexpr int CLIENT_HEIGHT = 413;
+
+void reportMainError(const RuntimeError& e) {
+    MsgBox("Main:\n" + e.description, MB_CRITICAL, "エラー発生");
+}
+
+// Runs one statement of Main under its handler: a failure is reported and the next
+// statement runs.
+bool Guard(const std::function<void()>& statement) { return Try(statement, reportMainError); }
+
+void placeWindow() {
+    int tppx = TwipsPerPixelX(), tppy = TwipsPerPixelY();
+    double screenW = double(ScreenWidthPx()) * tppx, screenH = double(ScreenHeightPx()) * tppy;
+    double left = (screenW - WINDOW_WIDTH_TWIPS) / 2, top = (screenH - WINDOW_HEIGHT_TWIPS) / 2;
+    Form& f = frmMAIN->form;
+    f.SetClientSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+    f.MoveTo(int(left / tppx), int(top / tppy));
+    f.Show();
+}
+} // namespace
+
+void OpenDocument(int16_t mode) {
+    std::string target = mode == 6000 ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
+                                      : std::string(WEB_ADDRESS);
+    // Started on its own; whether it opened is not checked.
+    OpenWithDesktop(target);
+    gnMode = 1000;
+}
+
+// A screen that fails has no next mode to give: the title comes next.
+static void runScreen(int16_t (*screen)()) {
+    if (!Guard([&] { gnMode = screen(); }) && gnMode != 9999) gnMode = 1000;
+}
+
+void RunMode() {
+    switch (gnMode) {
+    case 0:
+        Guard(CreateLayers);
+        Guard(GetTextList);
+        gnMode = 1000;
+        break;
+    case 1000: runScreen(Main_Title); break;
+    case 1010:
+        gnMode = 3000;
+        gnSubMode = 1010;
+        break;
+    case 3000: runScreen(Main_Course); break;
+    case 5000: runScreen(Main_Option); break;
+    case 6000:
+    case 7000: Guard([] { OpenDocument(gnMode); }); gnMode = 1000; break;
+    case 9999:
+        Guard(StopMidi);
+        Guard(CloseMixer);
+        EndProgram(0);
+    default: break;
+    }
+}
+
+void Main() {
+    if (!AcquireInstanceLock("keyduel")) return;
+    Guard([] { LoadStartup(); });
+    Guard([] { LoadProject(); });
+    Guard([] { OpenMixer(); });
+    Guard([] { LoadChrRoster(); });
+    Guard([] { InitSkillNames(); });
+    Guard([] {
+        for (int i = 0; i <= 1; ++i) {
+            gnLoadedChrNo(i) = -1;
+            gnLoadedChrVar(i) = -1;
+        }
+    });
+    Guard([] { LoadFrmMAIN(); });
+    Guard([] { frmMAIN->form.SetCaption(MAIN_CAPTION); });
+    Guard(placeWindow);
+    gnMode = 0;
+    for (;;) {
+        RunMode();
+        DoEvents();
+    }
+}

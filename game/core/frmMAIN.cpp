@@ -1,0 +1,177 @@
+#include "game/core/frmMAIN.h"
+#include "common/modCOMMON.h"
+#include "game/core/frmDEBUG.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "platform/Strings.h"
+
+tFrmMAIN* frmMAIN = nullptr;
+
+namespace {
+Font gothic(double size, bool bold = false) {
+    Font f;
+    f.size = size;
+    f.bold = bold;
+    return f;
+}
+
+Label& placeLabel(Label& l, int x, int y, int w, int h, double size, bool bold = false) {
+    l.Move(x, y, w, h);
+    l.SetFont(gothic(size, bold));
+    return l;
+}
+
+void buildTypingFrame(tFrmMAIN& m) {
+    m.fraTYPES = std::make_unique<Frame>(&m.form);
+    Frame& fr = *m.fraTYPES;
+    fr.Move(9, 321, 565, 88);
+    fr.SetBackColor(0x000000);
+    fr.SetForeColor(0xFFFFFF);
+    fr.SetVisible(false);
+
+    m.lblEXNAME.SetFactory([&fr](int i) { return std::make_unique<Label>(&fr, i); });
+    m.txtINPUT.SetFactory([&fr](int i) { return std::make_unique<TextBox>(&fr, i); });
+    m.lblABL.SetFactory([&fr](int i) { return std::make_unique<Label>(&fr, i); });
+    m.lblNames.SetFactory([&fr](int i) { return std::make_unique<Label>(&fr, i); });
+    for (int i = 0; i <= 1; ++i) {
+        int x = i == 0 ? 72 : 285;
+        Label& word = placeLabel(m.lblEXNAME.Load(i), x, 10, 200, 18, 9);
+        word.SetBackColor(0x000000);
+        word.SetForeColor(0xFFFFFF);
+        TextBox& box = m.txtINPUT.Load(i);
+        box.Move(x, 34, 200, 18);
+        box.SetFont(gothic(9));
+    }
+    m.lblTITLE = std::make_unique<Label>(&fr);
+    placeLabel(*m.lblTITLE, 176, 60, 207, 19, 12, true).SetAlignment(2);
+    m.lblTITLE->SetBackColor(0x000000);
+    m.lblTITLE->SetForeColor(0xFFFFFF);
+    for (int i = 0; i <= 5; ++i) {
+        int x = i < 3 ? 15 : 507;
+        Label& a = placeLabel(m.lblABL.Load(i), x, 24 + 18 * (i % 3), 34, 16, 9, true);
+        a.SetBackColor(0xFFC0C0);
+        a.SetAlignment(2);
+    }
+    placeLabel(m.lblNames.Load(0), 6, 6, 55, 16, 9).SetCaption("SKILL");
+    placeLabel(m.lblNames.Load(1), 492, 6, 64, 16, 9).SetCaption("SKILL");
+    for (int i = 0; i <= 1; ++i) {
+        m.lblNames(i).SetBackColor(0x000000);
+        m.lblNames(i).SetForeColor(0xFFFFFF);
+    }
+}
+
+void buildPointBoxes(tFrmMAIN& m) {
+    m.picPOINT.SetFactory([&m](int i) { return std::make_unique<PictureBox>(&m.form, i); });
+    m.lblPOINT.SetFactory([&m](int i) { return std::make_unique<Label>(&m.picPOINT(i), i); });
+    for (int i = 0; i <= 1; ++i) {
+        PictureBox& p = m.picPOINT.Load(i);
+        p.Move(63 + 252 * i, 49, 201, 13);
+        p.SetBackColor(0x000000);
+        p.SetVisible(false);
+        Label& l = m.lblPOINT.Load(i);
+        l.Move(0, 0, 201, 13);
+        l.SetFont(gothic(9));
+        l.SetBackColor(0x000000);
+        l.SetForeColor(0x00FFFF);
+    }
+}
+} // namespace
+
+void LoadFrmMAIN() {
+    if (frmMAIN) return;
+    frmMAIN = new tFrmMAIN;
+    tFrmMAIN& m = *frmMAIN;
+    Form& f = m.form;
+    f.SetBackColor(0x000000);
+    f.SetKeyPreview(true);
+    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
+    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+    f.onMouseDown = [](int b) { frmMAIN_MouseDown(int16_t(b)); };
+    f.onMouseUp = [](int b) { frmMAIN_MouseUp(int16_t(b)); };
+    f.onQueryUnload = frmMAIN_QueryUnload;
+
+    m.PIC.SetFactory([&f](int i) {
+        auto p = std::make_unique<PictureBox>(&f, i);
+        p->SetVisible(false);
+        p->onMouseDown = [i](int b) { PIC_MouseDown(int16_t(i), int16_t(b)); };
+        p->onMouseUp = [i](int b) { PIC_MouseUp(int16_t(i), int16_t(b)); };
+        return p;
+    });
+    // The menu box and its first row exist from the start.
+    PictureBox& menu = m.PIC.Load(0);
+    menu.SetBackColor(0x000000);
+    menu.SetForeColor(0x000000);
+    m.lblPIC.SetFactory([&m](int i) {
+        auto l = std::make_unique<Label>(&m.PIC(0), i);
+        l->SetVisible(false);
+        l->onMouseDown = [i](int b) { lblPIC_MouseDown(int16_t(i), int16_t(b)); };
+        l->onMouseUp = [i](int b) { lblPIC_MouseUp(int16_t(i), int16_t(b)); };
+        l->onMouseMove = [i] { lblPIC_MouseMove(int16_t(i)); };
+        return l;
+    });
+    m.lblPIC.Load(0);
+
+    m.tmrMUSIC.SetEnabled(false);
+    m.tmrMUSIC.onTimer = tmrMUSIC_Timer;
+
+    buildTypingFrame(m);
+    buildPointBoxes(m);
+    m.lblLOADING = std::make_unique<Label>(&f);
+    m.lblLOADING->Move(141, 190, 300, 24);
+    m.lblLOADING->SetFont(gothic(12, true));
+    m.lblLOADING->SetBackColor(0x000000);
+    m.lblLOADING->SetForeColor(0xFFFFFF);
+    m.lblLOADING->SetAlignment(2);
+    m.lblLOADING->SetCaption("戦わなければ生き残れない!?");
+    m.lblLOADING->SetVisible(false);
+}
+
+void frmMAIN_KeyDown(int16_t keyCode) {
+    if (keyCode == 121) {
+        ToggleFrmDEBUG();
+    } else if (keyCode == 27 && gnSkipEnable == VB_TRUE) {
+        gnSkipFlg = VB_TRUE;
+    }
+    gnKeyCode = keyCode;
+    gsInputQue += "K" + Right("0" + Hex(keyCode), 2);
+}
+
+void frmMAIN_KeyUp(int16_t) { gnKeyCode = 0; }
+
+void frmMAIN_MouseDown(int16_t button) {
+    gnMouseButton = button;
+    gsInputQue += "M99";
+}
+
+void frmMAIN_MouseUp(int16_t) { gnMouseButton = 0; }
+
+void PIC_MouseDown(int16_t index, int16_t button) {
+    gnMouseButton = button;
+    gsInputQue += "M" + Right("0" + Str(index), 2);
+}
+
+void PIC_MouseUp(int16_t, int16_t) { gnMouseButton = 0; }
+
+void lblPIC_MouseDown(int16_t index, int16_t button) {
+    if (button == MB_LEFT) {
+        gnMouseIndex = index;
+        gnMouseButton = 1;
+    } else if (button == MB_RIGHT) {
+        gnMouseButton = 2;
+    }
+}
+
+void lblPIC_MouseMove(int16_t index) { gnMouseIndex = index; }
+
+void lblPIC_MouseUp(int16_t, int16_t) {
+    gnMouseIndex = 0;
+    gnMouseButton = 0;
+}
+
+bool frmMAIN_QueryUnload(int reason) {
+    StopMidi();
+    CloseMixer();
+    gnMode = 9999;
+    if (reason == CLOSE_BY_USER) EndProgram(0);
+    return false;
+}

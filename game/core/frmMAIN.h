@@ -1,0 +1,39 @@
+// The game's main window: the layers, the menu rows, the typing frame, and the
+// handlers that turn the player's keys and clicks into the input state.
+#pragma once
+#include "platform/Forms.h"
+#include <memory>
+
+struct tFrmMAIN {
+    Form form;
+    ControlArray<PictureBox> PIC;  // drawing layers; element 0 is the menu box
+    ControlArray<Label> lblPIC;    // the menu box's rows
+    Timer tmrMUSIC{500};           // music watchdog
+    // Battle and course display.
+    std::unique_ptr<Frame> fraTYPES;
+    ControlArray<TextBox> txtINPUT;
+    ControlArray<Label> lblEXNAME;
+    std::unique_ptr<Label> lblTITLE;
+    ControlArray<Label> lblABL;
+    ControlArray<Label> lblNames;
+    ControlArray<PictureBox> picPOINT;
+    ControlArray<Label> lblPOINT;
+    std::unique_ptr<Label> lblLOADING;
+};
+extern tFrmMAIN* frmMAIN;
+
+// Creates the window with its design-time controls (once).
+void LoadFrmMAIN();
+
+// Event handlers; the window's events call them, and tests may too.
+void frmMAIN_KeyDown(int16_t keyCode);
+void frmMAIN_KeyUp(int16_t keyCode);
+void frmMAIN_MouseDown(int16_t button);
+void frmMAIN_MouseUp(int16_t button);
+void PIC_MouseDown(int16_t index, int16_t button);
+void PIC_MouseUp(int16_t index, int16_t button);
+void lblPIC_MouseDown(int16_t index, int16_t button);
+void lblPIC_MouseMove(int16_t index);
+void lblPIC_MouseUp(int16_t index, int16_t button);
+// Returns true to refuse the close (never).
+bool frmMAIN_QueryUnload(int reason);

@@ -1,0 +1,8 @@
+#include "game/data/TYPE_CHRDATA.h"
+
+VbArray<int16_t> gnLoadedChrNo(0, 1);
+VbArray<int16_t> gnLoadedChrVar(0, 1);
+
+// Placeholders until the character files are read.
+void LoadChrRoster() {}
+void InitSkillNames() {}

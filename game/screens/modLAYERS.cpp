@@ -1,0 +1,4 @@
+#include "game/screens/modLAYERS.h"
+
+// Placeholder until the layers are created.
+void CreateLayers() {}

@@ -1,0 +1,4 @@
+// The screen layers and menu rows of the main window.
+#pragma once
+
+void CreateLayers();

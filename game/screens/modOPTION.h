@@ -1,0 +1,5 @@
+// The options screen.
+#pragma once
+#include <cstdint>
+
+int16_t Main_Option();

@@ -1,0 +1,18 @@
+// The one clock of the program, the random generator and sleeping.
+// KEYDUEL_TIME_SCALE (for example 20) makes every time run that much faster.
+#pragma once
+#include <cstdint>
+
+double TimeScale();
+// Seconds since midnight with fractions (time of day).
+double TimeOfDay();
+// Seconds on the steady clock, from an arbitrary start, scaled.
+double SteadySeconds();
+// Milliseconds of program time as real milliseconds (for timers and sleeps).
+int RealMs(int programMs);
+void SleepMs(int programMs);
+
+// The runtime's random generator: numbers in [0, 1); Randomize(seed) re-seeds it so that
+// the same seed gives the same sequence.
+double Rnd();
+void Randomize(double seed);

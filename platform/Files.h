@@ -1,0 +1,62 @@
+// The file system, with Windows-style paths mapped onto the host, and the
+// operating-system services the programs use.
+#pragma once
+#include <string>
+#include <vector>
+
+// Maps a Windows-style path ("\" separators, drive "C:" ignored only when it names the root)
+// to the host: "\" becomes "/", and each component that does not exist as written is looked
+// up without regard to letter case.
+std::string HostPath(const std::string& winPath);
+// The host path back in the program's style ("/" kept as the root, "\" separators).
+std::string WinPath(const std::string& hostPath);
+
+bool FileExists(const std::string& winPath);   // a plain file
+bool FolderExists(const std::string& winPath); // a folder
+bool PathExists(const std::string& winPath);   // either
+
+// Names in the folder of `pattern` matching its last component ("*.*", "*.TXT", "A?.BMP";
+// case does not matter). folders=false lists plain files, true lists folders.
+// "." and ".." are never listed. Sorted by name.
+std::vector<std::string> ListDir(const std::string& pattern, bool folders = false);
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Operations raise runtime errors (53, 75, 76, 70) when they fail.
+void CopyFileOver(const std::string& fromWin, const std::string& toWin);
+void DeleteFile(const std::string& winPath);
+void ClearAttributes(const std::string& winPath); // makes the file writable
+void MakeFolder(const std::string& winPath);
+void RemoveFolder(const std::string& winPath);   // an empty folder
+void ChangeDir(const std::string& winPath);
+std::string CurrentDir();
+void RenameFile(const std::string& fromWin, const std::string& toWin);
+
+// The per-user folder that stands in for the Windows folder ($XDG_CONFIG_HOME/keyduel),
+// created when first asked for; no trailing "\".
+std::string WindowsFolder();
+// $XDG_CONFIG_HOME (default ~/.config).
+std::string ConfigHome();
+
+// The per-user settings store: $XDG_CONFIG_HOME/<app>.ini, [section] key=value.
+std::string StoreGet(const std::string& app, const std::string& section, const std::string& key);
+void StorePut(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value);
+void StoreDelete(const std::string& app, const std::string& section, const std::string& key);
+
+// True when this process now holds the lock of `name` in the Windows folder; false when
+// another live process holds it. A lock left by a crashed run is taken over.
+bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
+
+// The command line after the program name, words joined by spaces.
+void SetCommandLine(int argc, char** argv);
+std::string CommandLine();
+
+// Opens a file or a web address with the desktop's default application, without a shell.
+// Returns false when nothing could be started.
+bool OpenWithDesktop(const std::string& target);
+
+// Mounted volumes for a drive list: the root folder first, then each mounted volume.
+std::vector<std::string> ListVolumes();
+// The volume (from ListVolumes) that holds the path.
+std::string VolumeOf(const std::string& winPath);

@@ -1,0 +1,725 @@
+#include "platform/Forms.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Strings.h"
+#include "platform/SurfaceImage.h"
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
+
+// ---------------------------------------------------------------- application
+
+namespace {
+QApplication* app = nullptr;
+std::string appTitle = "KEYDUEL";
+std::function<int(const MsgBoxCall&)> msgResponder;
+std::function<void(Form&)> modalResponder;
+std::set<Widget*> liveSurfaces; // shown surfaces, repainted when their bitmap changed
+int argcKeep = 1;
+char arg0[] = "keyduel";
+char* argvKeep[] = {arg0, nullptr};
+} // namespace
+
+void AppInit(int argc, char** argv) {
+    if (app) return;
+    if (argc > 0 && argv) {
+        static int keepArgc = argc;
+        app = new QApplication(keepArgc, argv);
+    } else {
+        app = new QApplication(argcKeep, argvKeep);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc > 0 && argv) SetCommandLine(argc, argv);
+}
+
+bool AppReady() { return app != nullptr; }
+void SetAppTitle(const std::string& title) { appTitle = title; }
+const std::string& AppTitle() { return appTitle; }
+
+void EndProgram(int status) {
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+int TwipsPerPixelX() {
+    QScreen* s = app ? QGuiApplication::primaryScreen() : nullptr;
+    double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? int(1440.0 / dpi) : 15;
+}
+int TwipsPerPixelY() {
+    QScreen* s = app ? QGuiApplication::primaryScreen() : nullptr;
+    double dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? int(1440.0 / dpi) : 15;
+}
+int ScreenWidthPx() {
+    QScreen* s = app ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().width() : 1024;
+}
+int ScreenHeightPx() {
+    QScreen* s = app ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().height() : 768;
+}
+
+// ---------------------------------------------------------------- widgets
+
+struct Widget {
+    QWidget* q = nullptr;
+    Control* control = nullptr;
+    Form* form = nullptr;
+    Surface* surface = nullptr;
+    uint64_t shownGen = ~0ull;
+    virtual ~Widget() = default;
+
+    static int button(Qt::MouseButton b) {
+        switch (b) {
+        case Qt::LeftButton: return MB_LEFT;
+        case Qt::RightButton: return MB_RIGHT;
+        case Qt::MiddleButton: return MB_MIDDLE;
+        default: return 0;
+        }
+    }
+    void mouseDown(QMouseEvent* e) {
+        int b = button(e->button());
+        if (control && control->onMouseDown && control->Enabled()) control->onMouseDown(b);
+        if (form && form->onMouseDown) form->onMouseDown(b);
+    }
+    void mouseUp(QMouseEvent* e) {
+        int b = button(e->button());
+        if (control && control->onMouseUp && control->Enabled()) control->onMouseUp(b);
+        if (form && form->onMouseUp) form->onMouseUp(b);
+    }
+    void mouseMove() {
+        if (control && control->onMouseMove) control->onMouseMove();
+    }
+};
+
+namespace {
+// Wraps a toolkit widget class so that its mouse events reach the control.
+template <typename Base> struct Hooked : Base, Widget {
+    template <typename... A> explicit Hooked(A&&... a) : Base(std::forward<A>(a)...) {
+        q = this;
+        this->setMouseTracking(true);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        Base::mousePressEvent(e);
+        mouseDown(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        mouseUp(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Base::mouseMoveEvent(e);
+        mouseMove();
+    }
+};
+
+// A widget that shows a surface.
+struct SurfaceWidget : Hooked<QWidget> {
+    using Hooked<QWidget>::Hooked;
+    bool border = false;
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const SurfaceImage* im = surface ? surface->imageIfAny() : nullptr;
+        uint32_t back = surface ? surface->backColor : 0;
+        if (im) p.drawImage(0, 0, im->img);
+        else p.fillRect(rect(), QtColour(back));
+        if (border) {
+            p.setPen(Qt::black);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        if (surface) shownGen = surface->generation();
+    }
+};
+
+void applyFont(QWidget* w, const Font& f) { w->setFont(QtFont(f)); }
+
+void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QtColour(back));
+    pal.setColor(QPalette::Base, QtColour(back));
+    pal.setColor(QPalette::Button, QtColour(back));
+    pal.setColor(QPalette::WindowText, QtColour(fore));
+    pal.setColor(QPalette::Text, QtColour(fore));
+    pal.setColor(QPalette::ButtonText, QtColour(fore));
+    w->setPalette(pal);
+    w->setAutoFillBackground(fill);
+}
+} // namespace
+
+// ---------------------------------------------------------------- the top-level window
+
+namespace {
+struct FormWidget : SurfaceWidget {
+    using SurfaceWidget::SurfaceWidget;
+    void closeEvent(QCloseEvent* e) override {
+        bool refuse = false;
+        int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
+        if (form->onQueryUnload) refuse = form->onQueryUnload(reason);
+        if (refuse) e->ignore();
+        else e->accept();
+    }
+};
+
+int virtualKey(const QKeyEvent* e) {
+    int k = e->key();
+    bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (keypad) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
+        switch (k) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Semicolon: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Slash: return 191;
+    case Qt::Key_At: return 192;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_BracketRight: return 221;
+    default: return 0;
+    }
+}
+
+// Sees every key of a window before its controls do (key preview).
+struct KeyPreview : QObject {
+    Form* form;
+    explicit KeyPreview(Form* f) : form(f) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        int vk = virtualKey(k);
+        if (vk == 0 || !form->keyPreview()) return false;
+        if (e->type() == QEvent::KeyPress) {
+            // A held key repeats its key-down, as the player's system does.
+            if (form->onKeyDown) form->onKeyDown(vk);
+        } else if (!k->isAutoRepeat()) {
+            // The releases between auto-repeats are not real releases.
+            if (form->onKeyUp) form->onKeyUp(vk);
+        }
+        return false;
+    }
+};
+} // namespace
+
+Form::Form() {
+    auto* w = new FormWidget(nullptr);
+    w_ = w;
+    w->form = this;
+    surf_ = std::make_unique<Surface>(100, 100);
+    w->surface = surf_.get();
+    surf_->backColor = back_;
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+    liveSurfaces.insert(w_);
+}
+
+Form::~Form() {
+    liveSurfaces.erase(w_);
+    delete w_->q;
+}
+
+void Form::SetCaption(const std::string& s) { w_->q->setWindowTitle(QString::fromStdString(s)); }
+std::string Form::Caption() const { return w_->q->windowTitle().toStdString(); }
+
+void Form::SetClientSize(int width, int height) {
+    w_->q->setFixedSize(width, height);
+    surf_->Resize(width, height);
+}
+int Form::ClientWidth() const { return w_->q->width(); }
+int Form::ClientHeight() const { return w_->q->height(); }
+void Form::MoveTo(int left, int top) { w_->q->move(left, top); }
+
+void Form::CentreOnScreen() {
+    QSize frame = w_->q->frameGeometry().size();
+    if (!w_->q->isVisible()) frame = w_->q->size();
+    MoveTo((ScreenWidthPx() - frame.width()) / 2, (ScreenHeightPx() - frame.height()) / 2);
+}
+
+void Form::SetBackColor(uint32_t c) {
+    back_ = c;
+    surf_->backColor = c;
+    setColours(w_->q, c, 0, false);
+    w_->q->update();
+}
+
+void Form::SetFixedSize(bool fixed) {
+    if (fixed) w_->q->setFixedSize(w_->q->size());
+}
+
+namespace {
+void installPreview(Form* f, QWidget* q) {
+    q->winId(); // creates the native window so that its events can be watched
+    if (q->windowHandle() && !q->property("kdPreview").toBool()) {
+        q->windowHandle()->installEventFilter(new KeyPreview(f));
+        q->setProperty("kdPreview", true);
+    }
+}
+} // namespace
+
+void Form::Show() {
+    if (!loaded_) {
+        loaded_ = true;
+        if (onLoad) onLoad();
+    }
+    installPreview(this, w_->q);
+    w_->q->show();
+    w_->q->raise();
+    w_->q->activateWindow();
+}
+
+void Form::ShowModal() {
+    if (!loaded_) {
+        loaded_ = true;
+        if (onLoad) onLoad();
+    }
+    modal_ = true;
+    if (modalResponder) {
+        modalResponder(*this);
+    } else {
+        w_->q->setWindowModality(Qt::ApplicationModal);
+        installPreview(this, w_->q);
+        w_->q->show();
+        w_->q->raise();
+        w_->q->activateWindow();
+        while (w_->q->isVisible()) DoEvents();
+        w_->q->setWindowModality(Qt::NonModal);
+    }
+    modal_ = false;
+    loaded_ = false; // a modal window is loaded afresh each time it is shown
+}
+
+void Form::Hide() {
+    w_->q->hide();
+    if (modal_ && modalResponder) loaded_ = false;
+}
+
+void Form::Unload() {
+    w_->q->hide();
+    loaded_ = false;
+}
+
+bool Form::Visible() const { return w_->q->isVisible(); }
+void Form::Close() { w_->q->close(); }
+void Form::Refresh() { w_->q->update(); }
+void Form::SetEnabled(bool on) { w_->q->setEnabled(on); }
+bool Form::Enabled() const { return w_->q->isEnabled(); }
+
+void Form::SimulateKeyDown(int key) {
+    if (onKeyDown) onKeyDown(key);
+}
+void Form::SimulateKeyUp(int key) {
+    if (onKeyUp) onKeyUp(key);
+}
+void Form::SimulateMouseDown(int button) {
+    if (onMouseDown) onMouseDown(button);
+}
+void Form::SimulateMouseUp(int button) {
+    if (onMouseUp) onMouseUp(button);
+}
+void Form::SimulateClose() {
+    if (!onQueryUnload || !onQueryUnload(CLOSE_BY_USER)) w_->q->hide();
+}
+
+void SimulateMouseDown(Control& c, int button) {
+    if (c.onMouseDown) c.onMouseDown(button);
+}
+void SimulateMouseUp(Control& c, int button) {
+    if (c.onMouseUp) c.onMouseUp(button);
+}
+void SimulateMouseMove(Control& c) {
+    if (c.onMouseMove) c.onMouseMove();
+}
+
+void SetModalResponder(std::function<void(Form&)> responder) {
+    modalResponder = std::move(responder);
+}
+
+// ---------------------------------------------------------------- controls
+
+Control::Control(Container* parent, int index, Widget* w) : w_(w), index_(index) {
+    w_->control = this;
+    if (parent) {
+        w_->q->setParent(parent->host()->q);
+        w_->q->show();
+    }
+    applyFont(w_->q, font_);
+}
+
+Control::~Control() {
+    liveSurfaces.erase(w_);
+    delete w_->q;
+}
+
+int Control::Left() const { return w_->q->x(); }
+int Control::Top() const { return w_->q->y(); }
+int Control::Width() const { return w_->q->width(); }
+int Control::Height() const { return w_->q->height(); }
+void Control::Move(int left, int top, int width, int height) {
+    w_->q->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+bool Control::Visible() const { return !w_->q->isHidden(); }
+void Control::SetVisible(bool v) { w_->q->setVisible(v); }
+bool Control::Enabled() const { return w_->q->isEnabled(); }
+void Control::SetEnabled(bool v) { w_->q->setEnabled(v); }
+void Control::SetBackColor(uint32_t c) {
+    back_ = c;
+    applyColours();
+}
+void Control::SetForeColor(uint32_t c) {
+    fore_ = c;
+    applyColours();
+}
+void Control::applyColours() { setColours(w_->q, back_, fore_, true); }
+void Control::SetFont(const Font& f) {
+    font_ = f;
+    applyFont(w_->q, f);
+}
+void Control::SetFontSize(double points) {
+    Font f = font_;
+    f.size = points;
+    SetFont(f);
+}
+void Control::SetFontName(const std::string& name) {
+    Font f = font_;
+    f.name = name;
+    SetFont(f);
+}
+void Control::SetToolTip(const std::string& text) { w_->q->setToolTip(QString::fromStdString(text)); }
+std::string Control::ToolTip() const { return w_->q->toolTip().toStdString(); }
+void Control::ZOrder(int pos) {
+    if (pos == Z_FRONT) w_->q->raise();
+    else w_->q->lower();
+}
+void Control::SetFocus() { w_->q->setFocus(Qt::OtherFocusReason); }
+void Control::SetTabIndex(int i) {
+    tab_ = i;
+    w_->q->setProperty("kdTab", i);
+}
+
+// Picture box.
+PictureBox::PictureBox(Container* parent, int index)
+    : Control(parent, index, new SurfaceWidget(nullptr)), surf_(std::make_unique<Surface>(32, 32)) {
+    w_->surface = surf_.get();
+    w_->q->setGeometry(0, 0, 32, 32);
+    liveSurfaces.insert(w_);
+}
+void PictureBox::Move(int left, int top, int width, int height) {
+    Control::Move(left, top, width, height);
+    surf_->Resize(width, height);
+}
+void PictureBox::SetBackColor(uint32_t c) {
+    back_ = c;
+    surf_->backColor = c;
+    w_->q->update();
+}
+void PictureBox::SetForeColor(uint32_t c) {
+    fore_ = c;
+    surf_->foreColor = c;
+}
+void PictureBox::SetFont(const Font& f) {
+    font_ = f;
+    surf_->font = f;
+}
+void PictureBox::SetBorder(bool on) {
+    static_cast<SurfaceWidget*>(w_)->border = on;
+    w_->q->update();
+}
+void PictureBox::Refresh() { w_->q->update(); }
+
+// Label.
+Label::Label(Container* parent, int index) : Control(parent, index, new Hooked<QLabel>()) {
+    auto* l = static_cast<QLabel*>(w_->q);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    back_ = 0x8000000F;
+    applyColours();
+}
+void Label::SetCaption(const std::string& s) {
+    caption_ = s;
+    static_cast<QLabel*>(w_->q)->setText(QString::fromStdString(s));
+}
+void Label::SetTransparent(bool on) {
+    transparent_ = on;
+    setColours(w_->q, back_, fore_, !on);
+}
+void Label::SetAlignment(int a) {
+    Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    static_cast<QLabel*>(w_->q)->setAlignment(h | Qt::AlignTop);
+}
+void Label::SetBorder(bool on) {
+    static_cast<QLabel*>(w_->q)->setFrameStyle(on ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+}
+void Label::SetBackColor(uint32_t c) {
+    back_ = c;
+    setColours(w_->q, back_, fore_, !transparent_);
+}
+void Label::SetForeColor(uint32_t c) {
+    fore_ = c;
+    setColours(w_->q, back_, fore_, !transparent_);
+}
+
+// Text box.
+TextBox::TextBox(Container* parent, int index) : Control(parent, index, new Hooked<QLineEdit>()) {
+    auto* e = static_cast<QLineEdit*>(w_->q);
+    QObject::connect(e, &QLineEdit::textChanged, [this] {
+        if (onChange) onChange();
+    });
+}
+std::string TextBox::Text() const { return static_cast<QLineEdit*>(w_->q)->text().toStdString(); }
+void TextBox::SetText(const std::string& s) {
+    static_cast<QLineEdit*>(w_->q)->setText(QString::fromStdString(s));
+}
+void TextBox::SetLocked(bool on) { static_cast<QLineEdit*>(w_->q)->setReadOnly(on); }
+void TextBox::SetMaxLength(int n) { static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767); }
+void TextBox::SetAlignment(int a) {
+    Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    static_cast<QLineEdit*>(w_->q)->setAlignment(h | Qt::AlignVCenter);
+}
+void TextBox::SetBorder(bool on) { static_cast<QLineEdit*>(w_->q)->setFrame(on); }
+void TextBox::SetSelStart(int pos) { static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos); }
+
+// Frame.
+Frame::Frame(Container* parent, int index) : Control(parent, index, new Hooked<QGroupBox>()) {
+    static_cast<QGroupBox*>(w_->q)->setFlat(false);
+}
+void Frame::SetCaption(const std::string& s) {
+    static_cast<QGroupBox*>(w_->q)->setTitle(QString::fromStdString(s));
+}
+void Frame::SetBorder(bool on) { static_cast<QGroupBox*>(w_->q)->setFlat(!on); }
+
+// Command button.
+CommandButton::CommandButton(Container* parent, int index)
+    : Control(parent, index, new Hooked<QPushButton>()) {
+    auto* b = static_cast<QPushButton*>(w_->q);
+    QObject::connect(b, &QPushButton::clicked, [this] {
+        if (onClick) onClick();
+    });
+}
+void CommandButton::SetCaption(const std::string& s) {
+    static_cast<QPushButton*>(w_->q)->setText(QString::fromStdString(s));
+}
+std::string CommandButton::Caption() const {
+    return static_cast<QPushButton*>(w_->q)->text().toStdString();
+}
+void CommandButton::SetDefault(bool on) {
+    static_cast<QPushButton*>(w_->q)->setDefault(on);
+    static_cast<QPushButton*>(w_->q)->setAutoDefault(on);
+}
+void CommandButton::SetCancel(bool on) {
+    auto* b = static_cast<QPushButton*>(w_->q);
+    if (on) b->setShortcut(QKeySequence(Qt::Key_Escape));
+}
+void CommandButton::Click() {
+    if (Enabled() && onClick) onClick();
+}
+
+// Progress bar.
+ProgressBar::ProgressBar(Container* parent, int index)
+    : Control(parent, index, new Hooked<QProgressBar>()) {
+    static_cast<QProgressBar*>(w_->q)->setTextVisible(false);
+}
+void ProgressBar::SetRange(int min, int max) { static_cast<QProgressBar*>(w_->q)->setRange(min, max); }
+void ProgressBar::SetValue(int v) { static_cast<QProgressBar*>(w_->q)->setValue(v); }
+int ProgressBar::Value() const { return static_cast<QProgressBar*>(w_->q)->value(); }
+int ProgressBar::Max() const { return static_cast<QProgressBar*>(w_->q)->maximum(); }
+
+// Drive list.
+DriveList::DriveList(Container* parent, int index) : Control(parent, index, new Hooked<QComboBox>()) {
+    auto* c = static_cast<QComboBox*>(w_->q);
+    for (auto& v : ListVolumes()) c->addItem(QString::fromStdString(v));
+    QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) {
+        if (onChange) onChange();
+    });
+}
+std::string DriveList::Drive() const { return static_cast<QComboBox*>(w_->q)->currentText().toStdString(); }
+void DriveList::SetDrive(const std::string& path) {
+    auto* c = static_cast<QComboBox*>(w_->q);
+    QString vol = QString::fromStdString(VolumeOf(path));
+    int i = c->findText(vol);
+    if (i < 0) {
+        c->addItem(vol);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+std::vector<std::string> DriveList::Items() const {
+    std::vector<std::string> out;
+    auto* c = static_cast<QComboBox*>(w_->q);
+    for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
+    return out;
+}
+
+// Folder list: the folders from the root down to Path, then Path's sub-folders.
+DirList::DirList(Container* parent, int index) : Control(parent, index, new Hooked<QListWidget>()) {
+    auto* l = static_cast<QListWidget*>(w_->q);
+    QObject::connect(l, &QListWidget::itemActivated, [this](QListWidgetItem* it) {
+        Try([&] { SetPath(it->data(Qt::UserRole).toString().toStdString()); });
+    });
+    path_ = CurrentDir();
+    reload();
+}
+
+void DirList::SetPath(const std::string& winPath) {
+    std::string host = HostPath(winPath);
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    if (!FolderExists(host) || access(host.c_str(), R_OK | X_OK) != 0) RaiseError(ERR_PATH_NOT_FOUND);
+    if (host == path_) return;
+    path_ = host;
+    reload();
+    if (onChange) onChange();
+}
+
+std::vector<std::string> DirList::Entries() const {
+    std::vector<std::string> out;
+    auto* l = static_cast<QListWidget*>(w_->q);
+    for (int i = 0; i < l->count(); ++i) out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
+    return out;
+}
+
+void DirList::reload() {
+    auto* l = static_cast<QListWidget*>(w_->q);
+    l->clear();
+    std::vector<std::string> chain = {"/"};
+    std::string acc;
+    for (auto& part : Split(path_, "/")) {
+        if (part.empty()) continue;
+        acc += "/" + part;
+        chain.push_back(acc);
+    }
+    int depth = 0;
+    for (auto& p : chain) {
+        std::string name = p == "/" ? "/" : p.substr(p.rfind('/') + 1);
+        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8("📂 ") +
+                                       QString::fromStdString(name));
+        it->setData(Qt::UserRole, QString::fromStdString(p));
+        l->addItem(it);
+        ++depth;
+    }
+    l->setCurrentRow(l->count() - 1);
+    for (auto& sub : ListDir(path_ + "/*", true)) {
+        std::string full = (path_ == "/" ? "" : path_) + "/" + sub;
+        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8("📁 ") +
+                                       QString::fromStdString(sub));
+        it->setData(Qt::UserRole, QString::fromStdString(full));
+        l->addItem(it);
+    }
+}
+
+// Timer.
+struct Timer::Impl {
+    QTimer t;
+};
+Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalMs) {
+    QObject::connect(&d_->t, &QTimer::timeout, [this] {
+        if (onTimer) onTimer();
+    });
+}
+Timer::~Timer() = default;
+void Timer::SetInterval(int ms) {
+    interval_ = ms;
+    d_->t.setInterval(RealMs(ms));
+}
+void Timer::SetEnabled(bool on) {
+    enabled_ = on && interval_ > 0;
+    if (enabled_) d_->t.start(RealMs(interval_));
+    else d_->t.stop();
+}
+
+// ---------------------------------------------------------------- yield
+
+void DoEvents() {
+    if (!app) return;
+    // Surfaces whose bitmap changed since they were last shown are repainted.
+    for (Widget* w : liveSurfaces)
+        if (w->surface && w->surface->generation() != w->shownGen && w->q->isVisible()) {
+            w->shownGen = w->surface->generation();
+            w->q->update();
+        }
+    QCoreApplication::sendPostedEvents();
+    QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
+    bool any = d && d->processEvents(QEventLoop::AllEvents);
+    if (!any) ::usleep(1000); // nothing pending: rest a moment instead of spinning
+}
+
+// ---------------------------------------------------------------- message boxes
+
+void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder) {
+    msgResponder = std::move(responder);
+}
+
+int MsgBox(const std::string& text, int style, const std::string& title) {
+    MsgBoxCall call{text, title.empty() ? appTitle : title, style};
+    if (msgResponder) return msgResponder(call);
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(call.title));
+    box.setText(QString::fromStdString(text));
+    switch (style & 0x70) {
+    case MB_CRITICAL: box.setIcon(QMessageBox::Critical); break;
+    case MB_QUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_EXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_INFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    if ((style & 7) == MB_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? MR_YES : MR_NO;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MR_OK;
+}

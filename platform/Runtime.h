@@ -1,0 +1,98 @@
+// Runtime errors, 16-bit numbers and bounds-checked arrays.
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Error numbers the program raises and reports.
+enum : int {
+    ERR_OVERFLOW = 6,
+    ERR_SUBSCRIPT = 9,
+    ERR_TYPE_MISMATCH = 13,
+    ERR_FILE_NOT_FOUND = 53,
+    ERR_FILE_IN_USE = 55,
+    ERR_INPUT_PAST_END = 62,
+    ERR_PERMISSION = 70,
+    ERR_PATH_FILE_ACCESS = 75,
+    ERR_PATH_NOT_FOUND = 76,
+    ERR_INVALID_PROC_CALL = 5,
+    ERR_BAD_FILE_NAME = 52,
+    ERR_FILE_EXISTS = 58,
+    ERR_DEVICE_IO = 57,
+    ERR_CONTROL_ARRAY = 340,
+};
+
+// A runtime error: a number and the runtime's Japanese description.
+struct RuntimeError : std::exception {
+    int number;
+    std::string description;
+    RuntimeError(int n, std::string desc);
+    explicit RuntimeError(int n);
+    const char* what() const noexcept override { return description.c_str(); }
+};
+
+// The runtime's description of an error number.
+std::string ErrorDescription(int number);
+[[noreturn]] void RaiseError(int number);
+
+// Runs one statement; a runtime error it raises is handed to onError (when given) and
+// swallowed, so the caller goes on with its next statement. Returns false on an error.
+bool Try(const std::function<void()>& statement,
+         const std::function<void(const RuntimeError&)>& onError = nullptr);
+
+// 16-bit and 32-bit conversions: round half to even, out of range is an overflow.
+int16_t CInt(double v);
+int32_t CLng(double v);
+// A numeric text field: empty or not a number is a type mismatch.
+double NumberOf(const std::string& text);
+int16_t CIntStr(const std::string& text);
+int32_t CLngStr(const std::string& text);
+// Leading number of a text, 0 when there is none (never an error).
+double Val(const std::string& text);
+// 16-bit sum, difference and product that raise an overflow when out of range.
+int16_t Add16(int a, int b);
+
+constexpr int16_t VB_TRUE = -1;
+constexpr int16_t VB_FALSE = 0;
+inline int16_t Flag(bool b) { return b ? VB_TRUE : VB_FALSE; }
+
+// An array with a lower and an upper bound; an index outside them raises error 9.
+template <typename T> class VbArray {
+  public:
+    VbArray() = default;
+    VbArray(int lo, int hi) { ReDim(lo, hi); }
+    // New bounds, every element reset.
+    void ReDim(int lo, int hi) {
+        lo_ = lo;
+        hi_ = hi;
+        items_.assign(hi >= lo ? size_t(hi - lo + 1) : 0, T{});
+    }
+    void ReDim(int hi) { ReDim(0, hi); }
+    // New upper bound, elements inside both bounds kept.
+    void ReDimPreserve(int hi) {
+        hi_ = hi;
+        items_.resize(hi >= lo_ ? size_t(hi - lo_ + 1) : 0, T{});
+    }
+    // Reset every element, keeping the bounds.
+    void Erase() { std::fill(items_.begin(), items_.end(), T{}); }
+    T& operator()(int i) { return items_[check(i)]; }
+    const T& operator()(int i) const { return items_[check(i)]; }
+    int LBound() const { return lo_; }
+    int UBound() const { return hi_; }
+    bool Empty() const { return items_.empty(); }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+  private:
+    size_t check(int i) const {
+        if (i < lo_ || i > hi_ || items_.empty()) RaiseError(ERR_SUBSCRIPT);
+        return size_t(i - lo_);
+    }
+    int lo_ = 0;
+    int hi_ = -1;
+    std::vector<T> items_;
+};

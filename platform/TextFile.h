@@ -1,0 +1,61 @@
+// Text files in the Japanese system code page (CP932) with CR LF line ends,
+// and fixed-record binary files.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Encoding. Characters CP932 cannot hold become "?" on the way out.
+std::string Cp932FromUtf8(const std::string& utf8);
+std::string Utf8FromCp932(const std::string& cp932);
+
+// A text file opened for input. A file that begins with a UTF-8 byte-order mark is read
+// as UTF-8. Opening a missing file raises error 53; reading past the end raises error 62.
+class TextReader {
+  public:
+    TextReader() = default;
+    explicit TextReader(const std::string& winPath) { Open(winPath); }
+    void Open(const std::string& winPath);
+    bool IsOpen() const { return open_; }
+    void Close();
+    bool Eof() const;
+    // One delimited field: ends at a comma or a line end, leading blanks skipped,
+    // a quoted field may hold commas; an empty line gives one empty field.
+    std::string ReadField();
+    int16_t ReadInt16();
+    int32_t ReadInt32();
+    // One whole line, without its line end.
+    std::string LineInput();
+
+  private:
+    std::string text_; // the whole file, as UTF-8
+    size_t pos_ = 0;
+    bool open_ = false;
+};
+
+// A text file opened for output (created or emptied) or for appending.
+class TextWriter {
+  public:
+    TextWriter() = default;
+    explicit TextWriter(const std::string& winPath, bool append = false) { Open(winPath, append); }
+    ~TextWriter();
+    void Open(const std::string& winPath, bool append = false);
+    // Writes the line and CR LF.
+    void PrintLine(const std::string& line);
+    // Writes everything out; raises error 57 when the disk refuses it.
+    void Close();
+
+  private:
+    std::FILE* f_ = nullptr;
+    std::string hostPath_;
+};
+
+// Writes a whole file through a temporary file beside it, then renames it into place,
+// so that a failure never leaves a truncated file. Raises error 75 on failure.
+void WriteFileAtomic(const std::string& winPath, const std::string& bytes);
+// Reads the whole file as bytes; raises error 53 when it does not exist.
+std::string ReadFileBytes(const std::string& winPath);
+
+// Little-endian 16-bit values, as the flag file stores them.
+std::vector<int16_t> ReadInt16File(const std::string& winPath);

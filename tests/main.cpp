@@ -1,0 +1,21 @@
+// The test program: every test runs offscreen, silent, with its own settings folder.
+#include "platform/Forms.h"
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_SOUNDFONTS", "/usr/share/sounds/sf2/default-GM.sf2", 0);
+    char tmpl[] = "/tmp/keyduel-test-XXXXXX";
+    const char* home = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", home ? home : "/tmp", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    AppInit(argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    if (home) std::filesystem::remove_all(home, ec);
+    return rc;
+}
