@@ -315,7 +315,16 @@ void SetCommandLine(int argc, char** argv) {
 
 std::string CommandLine() { return commandLine; }
 
+namespace {
+std::function<bool(const std::string&)> desktopOpener;
+}
+
+void SetDesktopOpener(std::function<bool(const std::string&)> opener) {
+    desktopOpener = std::move(opener);
+}
+
 bool OpenWithDesktop(const std::string& target) {
+    if (desktopOpener) return desktopOpener(target);
     QString t = QString::fromStdString(target);
     QUrl url = t.contains("://") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(HostPath(target)));
     return QDesktopServices::openUrl(url);

@@ -1,6 +1,7 @@
 // The file system, with Windows-style paths mapped onto the host, and the
 // operating-system services the programs use.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ std::string CommandLine();
 // Opens a file or a web address with the desktop's default application, without a shell.
 // Returns false when nothing could be started.
 bool OpenWithDesktop(const std::string& target);
+// Tests: every open goes to the recorder instead of the desktop.
+void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // Mounted volumes for a drive list: the root folder first, then each mounted volume.
 std::vector<std::string> ListVolumes();

@@ -689,7 +689,6 @@ void DoEvents() {
             w->shownGen = w->surface->generation();
             w->q->update();
         }
-    QCoreApplication::sendPostedEvents();
     QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
     bool any = d && d->processEvents(QEventLoop::AllEvents);
     if (!any) ::usleep(1000); // nothing pending: rest a moment instead of spinning

@@ -31,8 +31,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   colours=$(convert "$1/shot.png" -format "%k" info:)
   [ "$colours" -gt 1 ] || { echo "screenshot is blank"; exit 1; }
   # Closing the window ends the program.
-  xdotool windowclose "$win" 2>/dev/null || xdotool windowkill "$win"
+  python3 "$2" "$win"
   for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then echo "still running after close"; kill $pid; exit 1; fi
   echo "window ok: $geo, $colours colours"
-' "$game" "$work"
+' "$game" "$work" "$(dirname "$0")/wm_close.py"

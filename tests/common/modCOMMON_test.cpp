@@ -1,0 +1,106 @@
+#include "TempDir.h"
+#include "common/modCOMMON.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include <gtest/gtest.h>
+
+TEST(PathJoinTest, ExactlyOneSeparator) {
+    EXPECT_EQ(PathJoin("C:\\GAME", "\\WAV\\SE0001.WAV"), "C:\\GAME\\WAV\\SE0001.WAV");
+    EXPECT_EQ(PathJoin("C:\\GAME\\", "WAV\\SE0001.WAV"), "C:\\GAME\\WAV\\SE0001.WAV");
+    EXPECT_EQ(PathJoin("C:\\GAME", "WAV"), "C:\\GAME\\WAV");
+    EXPECT_EQ(PathJoin("/home/a/data", "PROJVAVUZO2.TXT"), "/home/a/data\\PROJVAVUZO2.TXT");
+}
+
+TEST(GetFieldTest, CommaSeparatedFields) {
+    struct Case {
+        const char* line;
+        int n;
+        const char* field;
+    } cases[] = {
+        {"a,b,,d", 1, "a"}, {"a,b,,d", 2, "b"}, {"a,b,,d", 3, ""}, {"a,b,,d", 4, "d"},
+        {"a,b,,d", 5, ""},  {"whole", 1, "whole"}, {"", 1, ""},    {"x,y", 3, ""},
+        {" 1 , \"q,r\"", 2, " \"q"}, // nothing trimmed, quotes have no meaning
+    };
+    for (auto& c : cases) EXPECT_EQ(GetField(c.line, int16_t(c.n)), c.field) << c.line << " #" << c.n;
+    EXPECT_EQ(GetFieldD("a;b", 2, ";"), "b");
+}
+
+TEST(MakeDirsTest, CreatesEveryMissingLevel) {
+    TempDir t;
+    MakeDirs(t.str() + "\\one\\two\\three");
+    EXPECT_TRUE(FolderExists(t.str() + "\\one\\two\\three"));
+    MakeDirs(t.str() + "/four/five/"); // paths typed on this system
+    EXPECT_TRUE(FolderExists(t.str() + "\\four\\five"));
+    MakeDirs(t.str() + "\\one\\two\\three"); // existing levels are left alone
+}
+
+TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
+    std::string w = GetWinDir();
+    EXPECT_EQ(w, ConfigHome() + "/keyduel");
+    EXPECT_TRUE(FolderExists(w));
+    EXPECT_NE(w.back(), '\\');
+    EXPECT_EQ(IsWinNT(), -1);
+    EXPECT_EQ(GetShortPath("/no/such file.txt"), "/no/such file.txt");
+    EXPECT_EQ(LoWord(0x12345678), 0x5678);
+    EXPECT_EQ(HiWord(0x12345678), 0x1234);
+    EXPECT_EQ(LoWord(0x0001FFFF), -1);
+    EXPECT_EQ(HiWord(int32_t(0xFFFF0000u)), -1);
+}
+
+TEST(Waits, EndedBySkipOnlyWhenEnabled) {
+    gnLRFLG = 0;
+    gnSkipEnable = -1;
+    gnSkipFlg = -1;
+    double t0 = SteadySeconds();
+    WaitTime(50);
+    WaitTime100(500);
+    WaitTime1000(5000);
+    EXPECT_LT(SteadySeconds() - t0, 1.0); // three five-second waits cut short
+    gnSkipEnable = 0;
+    t0 = SteadySeconds();
+    WaitTime(2);
+    EXPECT_GE(SteadySeconds() - t0, 0.15);
+    gnSkipFlg = 0;
+}
+
+TEST(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
+    struct Step {
+        int16_t key, button;
+    };
+    // Right click and Esc must not end the wait; the last step of each run must.
+    std::vector<std::vector<Step>> runs = {
+        {{0, 2}, {27, 0}, {13, 0}},
+        {{27, 0}, {96, 0}},
+        {{0, 2}, {0, 1}},
+    };
+    for (auto& steps : runs) {
+        size_t next = 0;
+        Timer t(30);
+        t.onTimer = [&] {
+            if (next < steps.size()) {
+                gnKeyCode = steps[next].key;
+                gnMouseButton = steps[next].button;
+                gsInputQue += "K00";
+                ++next;
+            }
+        };
+        t.SetEnabled(true);
+        gnMode = 0;
+        WaitKey();
+        t.SetEnabled(false);
+        EXPECT_EQ(next, steps.size());
+        EXPECT_EQ(gnKeyCode, 0);
+        EXPECT_EQ(gnMouseButton, 0);
+        EXPECT_EQ(gnMouseIndex, -1);
+        EXPECT_EQ(gsInputQue, "");
+    }
+}
+
+TEST(Waits, WaitKeyLeavesWhenTheProgramEnds) {
+    ClearKey();
+    gnMode = 9999;
+    WaitKey();
+    gnMode = 0;
+    SUCCEED();
+}

@@ -1,0 +1,87 @@
+#include "platform/Runtime.h"
+#include "platform/Strings.h"
+#include <gtest/gtest.h>
+
+TEST(Numbers, ConversionsRoundHalfToEven) {
+    struct Case {
+        double in;
+        int16_t out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {3.5, 4}, {32767.4, 32767}};
+    for (auto c : cases) EXPECT_EQ(CInt(c.in), c.out) << c.in;
+    EXPECT_EQ(CLng(100000.5), 100000);
+    EXPECT_EQ(CLng(100001.5), 100002);
+}
+
+TEST(Numbers, OutOfRangeIsAnOverflowAndTextIsChecked) {
+    auto errorOf = [](auto f) {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf([] { CInt(32767.5); }), 6);
+    EXPECT_EQ(errorOf([] { CInt(-32769); }), 6);
+    EXPECT_EQ(errorOf([] { CIntStr("40000"); }), 6);
+    EXPECT_EQ(errorOf([] { CIntStr(""); }), 13);
+    EXPECT_EQ(errorOf([] { CIntStr("abc"); }), 13);
+    EXPECT_EQ(errorOf([] { CIntStr("12x"); }), 13);
+    EXPECT_EQ(CIntStr(" -12 "), -12);
+    EXPECT_EQ(CIntStr("&HFF"), 255);
+    EXPECT_EQ(CLngStr("2000000"), 2000000);
+    EXPECT_EQ(ErrorDescription(6), "オーバーフローしました。");
+    EXPECT_EQ(ErrorDescription(62), "ファイルにこれ以上データがありません。");
+}
+
+TEST(VbArrayTest, BoundsAndRedimension) {
+    VbArray<int16_t> a(1, 3);
+    a(1) = 5;
+    a(3) = 7;
+    EXPECT_THROW(a(0), RuntimeError);
+    EXPECT_THROW(a(4), RuntimeError);
+    try {
+        a(4);
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, 9);
+        EXPECT_EQ(e.description, "インデックスが有効範囲にありません。");
+    }
+    a.ReDimPreserve(5);
+    EXPECT_EQ(a(1), 5);
+    EXPECT_EQ(a(3), 7);
+    EXPECT_EQ(a(5), 0);
+    a.ReDim(0, 1);
+    EXPECT_EQ(a(1), 0);
+    EXPECT_EQ(a.LBound(), 0);
+    EXPECT_EQ(a.UBound(), 1);
+    VbArray<int16_t> empty;
+    EXPECT_THROW(empty(0), RuntimeError);
+}
+
+TEST(TryTest, ReportsAndGoesOn) {
+    int reported = 0;
+    bool ok = Try([] { RaiseError(53); }, [&](const RuntimeError& e) { reported = e.number; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reported, 53);
+    EXPECT_TRUE(Try([] {}));
+}
+
+TEST(StringsTest, CountCharactersNotBytes) {
+    std::string s = "ｷｬﾗ№あいう";
+    EXPECT_EQ(Len(s), 7u);
+    EXPECT_EQ(Mid(s, 4, 1), "№");
+    EXPECT_EQ(Mid(s, 5), "あいう");
+    EXPECT_EQ(Left(s, 2), "ｷｬ");
+    EXPECT_EQ(Right(s, 2), "いう");
+    EXPECT_EQ(InStr(s, "い"), 6);
+    EXPECT_EQ(InStr(s, "x"), 0);
+    EXPECT_EQ(InStr("a,b,c", ",", 3), 4);
+    EXPECT_EQ(Mid("K0DK1B", 4, 3), "K1B");
+    EXPECT_EQ(Trim("\t a 　"), "\t a 　"); // only the half-width space is trimmed
+    EXPECT_EQ(Trim("  a b  "), "a b");
+    EXPECT_EQ(Hex(13), "D");
+    EXPECT_EQ(Hex(121), "79");
+    EXPECT_EQ(ZeroPad(7, 2), "07");
+    EXPECT_EQ(LCase("C:\\GAME\\WAV\\SE0001.WAV"), "c:\\game\\wav\\se0001.wav");
+    EXPECT_EQ(StringOf(3, "0"), "000");
+}
