@@ -18,11 +18,12 @@ TEST(GetFieldTest, CommaSeparatedFields) {
         int n;
         const char* field;
     } cases[] = {
-        {"a,b,,d", 1, "a"}, {"a,b,,d", 2, "b"}, {"a,b,,d", 3, ""}, {"a,b,,d", 4, "d"},
-        {"a,b,,d", 5, ""},  {"whole", 1, "whole"}, {"", 1, ""},    {"x,y", 3, ""},
+        {"a,b,,d", 1, "a"},          {"a,b,,d", 2, "b"},    {"a,b,,d", 3, ""}, {"a,b,,d", 4, "d"},
+        {"a,b,,d", 5, ""},           {"whole", 1, "whole"}, {"", 1, ""},       {"x,y", 3, ""},
         {" 1 , \"q,r\"", 2, " \"q"}, // nothing trimmed, quotes have no meaning
     };
-    for (auto& c : cases) EXPECT_EQ(GetField(c.line, int16_t(c.n)), c.field) << c.line << " #" << c.n;
+    for (auto& c : cases)
+        EXPECT_EQ(GetField(c.line, int16_t(c.n)), c.field) << c.line << " #" << c.n;
     EXPECT_EQ(GetFieldD("a;b", 2, ";"), "b");
 }
 

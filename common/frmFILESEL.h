@@ -1,0 +1,32 @@
+// The folder chooser: a drive list, a folder list and a path box. Mode 0 picks an existing
+// data folder (one holding PROJVAVUZO2.TXT), mode 1 picks or types any folder and offers
+// to create it.
+#pragma once
+#include "platform/Forms.h"
+#include <cstdint>
+#include <string>
+
+struct tFrmFILESEL {
+    Form form;
+    Label lblTITLE{&form};
+    DriveList Drive1{&form};
+    DirList Dir1{&form};
+    TextBox txtFilePath{&form};
+    CommandButton cmdOK{&form};
+    CommandButton cmdCANCEL{&form};
+    int16_t SelMode = 0; // set by the caller before the window is shown
+};
+extern tFrmFILESEL* frmFILESEL;
+
+// In: a folder to start in, or "". Out: the chosen path, or "" when cancelled.
+extern std::string gsFileSel;
+
+// Creates the window afresh, as every modal showing loads it anew.
+void LoadFrmFILESEL();
+// Loads the chooser, sets its mode and title and shows it modally; the result is in gsFileSel.
+void ShowFrmFILESEL(int16_t selMode, const std::string& title);
+
+// The title of the utility's boxes, also used by the game's registration dialogue.
+extern const char* const TOOL_TITLE;
+// Reports a failure: "エラーが発生しました。", the error number and its text, as a warning.
+void ShowErrMsg(const RuntimeError& e);

@@ -1,0 +1,167 @@
+#include "datatool/modUTL.h"
+#include "common/frmDATA.h"
+#include "common/frmFILESEL.h"
+#include "common/modCOMMON.h"
+#include "datatool/frmMAIN.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
+#include "platform/TextFile.h"
+#include <filesystem>
+#include <optional>
+
+VbArray<tFileList> gtFileList;
+
+namespace {
+// The progress window is shown and the main window locked while the work runs.
+void beginWork() {
+    LoadFrmDATA();
+    frmDATA->form.Show();
+    if (frmTOOL) frmTOOL->form.SetEnabled(false);
+}
+
+void endWork() {
+    if (frmTOOL) frmTOOL->form.SetEnabled(true);
+    frmDATA->form.Unload();
+}
+
+void showProgress(int done, int n) {
+    frmDATA->lblMessage.SetCaption("データ処理中です……(" + Str(done) + "/" + Str(n) + ")");
+}
+
+void showDone(int done, int n) {
+    frmDATA->barStatus.SetValue(CInt(double(done) / n * 100));
+    showProgress(done, n);
+    DoEvents();
+}
+
+// The list comes from the folder itself, so an entry may name nothing outside it:
+// no absolute path, no drive, no "..".
+bool insideFolder(const std::string& name) {
+    if (Left(name, 1) == "/" || Left(name, 2) == "\\\\" || Mid(name, 2, 1) == ":") return false;
+    std::string parts = name;
+    for (char& c : parts)
+        if (c == '/') c = '\\';
+    for (const std::string& part : Split(parts, "\\"))
+        if (part == "..") return false;
+    return true;
+}
+
+void refuseEntry() {
+    ShowErrMsg(RuntimeError(ERR_PATH_FILE_ACCESS));
+}
+
+void deleteFile(const std::string& path) {
+    ClearAttributes(path);
+    DeleteFile(path);
+}
+
+bool hasWildcard(const std::string& name) {
+    return name.find('*') != std::string::npos || name.find('?') != std::string::npos;
+}
+} // namespace
+
+void ReadFileList(const std::string& folder) {
+    gtFileList.ReDim(0, 0);
+    Try(
+        [&] {
+            TextReader file(PathJoin(folder, "FILELIST.TXT"));
+            while (!file.Eof()) {
+                std::string line = file.LineInput();
+                std::string kind = GetFieldD(line, 1, ",");
+                // Headings, comments and empty lines have no number in front.
+                if (!Try([&] { NumberOf(kind); })) continue;
+                tFileList entry{CIntStr(kind), Trim(GetFieldD(line, 2, ","))};
+                int n = gtFileList.UBound() + 1;
+                gtFileList.ReDimPreserve(n);
+                gtFileList(n) = entry;
+            }
+            file.Close();
+        },
+        ShowErrMsg);
+}
+
+void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
+               const std::string& pattern) {
+    Try(
+        [&] {
+            for (const std::string& name : ListDir(PathJoin(fromFolder, pattern))) {
+                CopyFileOver(PathJoin(fromFolder, name), PathJoin(toFolder, name));
+                DoEvents();
+            }
+        },
+        ShowErrMsg);
+}
+
+void CopyData(const std::string& source, const std::string& target) {
+    beginWork();
+    std::optional<RuntimeError> failure;
+    Try(
+        [&] {
+            int n = gtFileList.UBound();
+            showProgress(0, n);
+            DoEvents();
+            for (int i = 1; i <= n; ++i) {
+                const tFileList& e = gtFileList(i);
+                if (!insideFolder(e.sName)) {
+                    refuseEntry();
+                } else if (e.nKind == 0) {
+                    CopyFiles(source, target, e.sName);
+                } else if (e.nKind == 1) {
+                    std::string from = PathJoin(source, e.sName), to = PathJoin(target, e.sName);
+                    MakeDirs(to);
+                    CopyFiles(from, to, "*.*");
+                }
+                showDone(i, n);
+            }
+        },
+        [&](const RuntimeError& e) { failure = e; });
+    endWork();
+    // A copy that stopped short must not pass for a finished one.
+    if (failure) ShowErrMsg(*failure);
+}
+
+void DeleteData(const std::string& folder) {
+    beginWork();
+    std::optional<RuntimeError> failure;
+    Try(
+        [&] {
+            int n = gtFileList.UBound();
+            showProgress(0, n);
+            DoEvents();
+            // Backwards, so that what lies inside a listed sub-folder goes before it.
+            for (int d = n; d >= 1; --d) {
+                const tFileList& e = gtFileList(d);
+                std::string path = PathJoin(folder, e.sName);
+                if (!insideFolder(e.sName)) {
+                    refuseEntry();
+                } else if (e.nKind == 0 && hasWildcard(e.sName)) {
+                    for (const std::string& name : ListDir(path))
+                        deleteFile(PathJoin(folder, name));
+                } else if (e.nKind == 0) {
+                    if (PathExists(path)) deleteFile(path);
+                } else if (e.nKind == 1) {
+                    for (const std::string& name : ListDir(PathJoin(path, "*.*")))
+                        deleteFile(PathJoin(path, name));
+                    RemoveFolder(path);
+                }
+                showDone(n - d + 1, n);
+            }
+        },
+        [&](const RuntimeError& e) { failure = e; });
+    endWork();
+    if (failure) ShowErrMsg(*failure);
+}
+
+void DeleteDataPath() {
+    // A key that is not there is already what was asked for.
+    Try([] { StoreDelete("QUELMAR", "QUELVAVUZO2", "DATAPATH"); },
+        [](const RuntimeError& e) {
+            if (e.number != ERR_INVALID_PROC_CALL) ShowErrMsg(e);
+        });
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(HostPath(a), HostPath(b), ec);
+}

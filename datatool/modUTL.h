@@ -1,0 +1,24 @@
+// The data utility's work: the file list, copying and deleting a data folder by it, and
+// forgetting the registered data folder.
+#pragma once
+#include "platform/Runtime.h"
+#include <cstdint>
+#include <string>
+
+// One line of FILELIST.TXT: kind 0 = files of the folder's top level (a name or a
+// pattern), kind 1 = a sub-folder.
+struct tFileList {
+    int16_t nKind = 0;
+    std::string sName;
+};
+// Entries 1..n in file order; entry 0 holds nothing.
+extern VbArray<tFileList> gtFileList;
+
+void ReadFileList(const std::string& folder);
+void CopyData(const std::string& source, const std::string& target);
+void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
+               const std::string& pattern);
+void DeleteData(const std::string& folder);
+void DeleteDataPath();
+// True when two paths name one folder, however they are spelled.
+bool SameFolder(const std::string& a, const std::string& b);

@@ -1,0 +1,382 @@
+// The data utility, driven through its buttons with a scripted player on temporary folders.
+#include "common/frmDATA.h"
+#include "common/modCOMMON.h"
+#include "common/modDATAPATH.h"
+#include "datatool/frmMAIN.h"
+#include "datatool/modUTL.h"
+#include "platform/Files.h"
+#include "tests/common/ScriptedUi.h"
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const ASK_COPY = "データのコピーを開始します。\r\nよろしいですか？";
+const char* const ASK_REGISTER = "コピー先をデータフォルダに設定します。\r\nよろしいですか？";
+const char* const COPY_DONE = "データのコピーを終了しました。";
+const char* const ASK_DELETE = "フォルダ内のデータを削除します。\r\nよろしいですか？";
+const char* const DELETE_DONE = "データの削除を終了しました。";
+const char* const SAME_FOLDER = "コピー先とコピー元には別のフォルダを指定してください。";
+const char* const SOURCE_TITLE = "コピー元を選択してください。";
+const char* const TARGET_TITLE = "コピー先を選択してください。";
+const char* const REFUSED = "エラーが発生しました。\r\n75 パス名が無効です。";
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct HokanTest : ::testing::Test {
+    ConfigScope config;
+    TempDir root;
+    std::string src, dst;
+    ScriptedUi ui;
+
+    void SetUp() override {
+        LoadFrmTOOL();
+        src = root.str() + "/src";
+        dst = root.str() + "/dst";
+        gsFileSel = "";
+    }
+    // A data folder with the given file list.
+    std::string dataFolder(const std::string& rel, const std::string& list) {
+        root.write(rel + "/PROJVAVUZO2.TXT", "DEMO,DEMO,0,10\r\n");
+        if (!list.empty()) root.write(rel + "/FILELIST.TXT", list);
+        return root.str() + "/" + rel;
+    }
+    bool exists(const std::string& rel) const { return fs::exists(root.path / rel); }
+    // Checked while a box is up during the work: main window locked, progress shown.
+    std::function<void()> busy(const std::string& progress) const {
+        return [progress] {
+            EXPECT_FALSE(frmTOOL->form.Enabled());
+            EXPECT_TRUE(frmDATA->form.Visible());
+            EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……" + progress);
+        };
+    }
+    static void idle() {
+        EXPECT_TRUE(frmTOOL->form.Enabled());
+        EXPECT_FALSE(frmDATA && frmDATA->form.Visible());
+    }
+};
+} // namespace
+
+TEST_F(HokanTest, MainWindowLayout) {
+    tFrmTOOL& f = *frmTOOL;
+    EXPECT_EQ(f.form.Caption(), "HOKANTOOL");
+    EXPECT_EQ(f.form.ClientWidth(), 353);
+    EXPECT_EQ(f.form.ClientHeight(), 161);
+    EXPECT_EQ(f.lblTITLE.Caption(), "処理を選択してください");
+    EXPECT_EQ(f.lblTITLE.BackColor(), 0xFFFFC0u);
+    EXPECT_EQ(std::vector<int>(
+                  {f.lblTITLE.Left(), f.lblTITLE.Top(), f.lblTITLE.Width(), f.lblTITLE.Height()}),
+              std::vector<int>({9, 9, 334, 19}));
+    struct Row {
+        CommandButton& button;
+        const char* caption;
+        const char* tip;
+        int top;
+        const char* message;
+    };
+    Row rows[] = {
+        {f.cmdCOPY, "コピー", "ゲームのデータをＣＤからハードディクスにコピーします", 33,
+         "HDDにデータをコピーします｡"},
+        {f.cmdDELETE, "削　除", "ハードディクスにコピーしたゲームのデータを削除します", 57,
+         "HDDにコピーしたデータを削除します｡"},
+        {f.cmdSET, "再設定", "ゲームのデータをコピーしたフォルダを再設定します", 81,
+         "データフォルダを再設定します｡"},
+        {f.cmdCLEAR, "データ消去", "", 105, "セーブデータを初期化します｡"},
+        {f.cmdEND, "終　了", "HOKANTOOLを終了します", 128, "ユーティリティを終了します｡"},
+    };
+    int i = 0;
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.caption);
+        EXPECT_EQ(r.button.Caption(), r.caption);
+        EXPECT_EQ(r.button.ToolTip(), r.tip);
+        EXPECT_EQ(r.button.TabIndex(), i);
+        EXPECT_EQ(std::vector<int>(
+                      {r.button.Left(), r.button.Top(), r.button.Width(), r.button.Height()}),
+                  std::vector<int>({9, r.top, 112, 19}));
+        Label& m = f.lblMessage(i);
+        EXPECT_EQ(m.Caption(), r.message);
+        EXPECT_EQ(std::vector<int>({m.Left(), m.Top(), m.Width(), m.Height()}),
+                  std::vector<int>({126, r.top, 217, 16}));
+        ++i;
+    }
+}
+
+// Cancelling the source ends silently; cancelling the target goes back to the source.
+TEST_F(HokanTest, CopyDialogueCancelSteps) {
+    dataFolder("src", "1,BMP\r\n");
+    ui.chooser(Pick(src)).chooser(Cancel()).chooser(Cancel());
+    cmdCOPY_Click();
+    EXPECT_EQ(ui.chooserTitles,
+              std::vector<std::string>({SOURCE_TITLE, TARGET_TITLE, SOURCE_TITLE}));
+    EXPECT_EQ(ui.chooserModes, std::vector<int16_t>({0, 1, 0}));
+    ui.expectDone();
+}
+
+// The same folder as target, however spelled, warns and asks for the target again;
+// "No" to the start question then ends without copying.
+TEST_F(HokanTest, CopySameFolderAsksAgainAndNoEnds) {
+    dataFolder("src", "0,*.*\r\n");
+    for (const std::string& same : {src, src + "/", src + "/../src"}) {
+        SCOPED_TRACE(same);
+        ui.chooser(Pick(src)).chooser([&](tFrmFILESEL& f) {
+            EXPECT_EQ(f.Dir1.Path(), src) << "the target chooser starts in the source";
+            Type(same)(f);
+        });
+        ui.chooser(Type(dst));
+        ui.box(SAME_FOLDER, WARNING)
+            .box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
+            .box(ASK_COPY, QUESTION, MR_NO);
+        cmdCOPY_Click();
+        EXPECT_EQ(ui.chooserTitles.back(), TARGET_TITLE);
+        EXPECT_TRUE(fs::is_directory(dst));
+        EXPECT_TRUE(fs::is_empty(dst));
+        EXPECT_EQ(root.read("src/PROJVAVUZO2.TXT"), "DEMO,DEMO,0,10\r\n");
+        ui.expectDone();
+        fs::remove_all(dst);
+    }
+    EXPECT_EQ(ui.chooserTitles.size(), 9u);
+}
+
+// Kind 1 copies a whole folder into a new one, kind 0 a pattern of the top level;
+// headings and other kinds are counted but copy nothing.
+TEST_F(HokanTest, CopyFollowsTheFileList) {
+    dataFolder("src", "KIND,NAME\r\n 1 , BMP \r\n0,*.TXT\r\n2,OTHER\r\n\r\n");
+    root.write("src/BMP/A.BMP", "a");
+    root.write("src/BMP/B.BMP", "bb");
+    root.write("src/b.txt", "low");
+    root.write("src/data.dat", "no");
+    root.write("src/OTHER/x.txt", "no");
+    std::string target = dst + "/games/copy";
+    ui.chooser(Pick(src)).chooser(Type(target));
+    ui.box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
+        .box(ASK_COPY, QUESTION, MR_YES)
+        .box(ASK_REGISTER, QUESTION, MR_YES, idle)
+        .box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_EQ(root.read("dst/games/copy/BMP/A.BMP"), "a");
+    EXPECT_EQ(root.read("dst/games/copy/BMP/B.BMP"), "bb");
+    EXPECT_TRUE(exists("dst/games/copy/PROJVAVUZO2.TXT"));
+    EXPECT_TRUE(exists("dst/games/copy/FILELIST.TXT"));
+    EXPECT_EQ(root.read("dst/games/copy/b.txt"), "low");
+    EXPECT_FALSE(exists("dst/games/copy/data.dat"));
+    EXPECT_FALSE(exists("dst/games/copy/OTHER"));
+    ASSERT_EQ(gtFileList.UBound(), 3);
+    EXPECT_EQ(gtFileList(1).nKind, 1);
+    EXPECT_EQ(gtFileList(1).sName, "BMP");
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(3/3)");
+    EXPECT_EQ(frmDATA->barStatus.Value(), 100);
+    EXPECT_EQ(LoadDataPath(), target);
+    ui.expectDone();
+}
+
+// A file that cannot be copied ends that entry only; the work goes on, and the main
+// window comes back afterwards.
+TEST_F(HokanTest, CopyFailureEndsOnlyItsEntry) {
+    dataFolder("src", "0,a.txt\r\n0,PROJVAVUZO2.TXT\r\n1,BMP\r\n");
+    root.write("src/a.txt", "a");
+    root.write("src/BMP/A.BMP", "a");
+    fs::create_directories(dst + "/a.txt"); // a folder where the file should go
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box(ASK_COPY, QUESTION, MR_YES)
+        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK, busy("(0/3)"))
+        .box(ASK_REGISTER, QUESTION, MR_NO, idle)
+        .box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_TRUE(exists("dst/PROJVAVUZO2.TXT"));
+    EXPECT_TRUE(exists("dst/BMP/A.BMP"));
+    EXPECT_EQ(LoadDataPath(), "");
+    ui.expectDone();
+}
+
+// A sub-folder that cannot be made stops the copy, and says so before "finished".
+TEST_F(HokanTest, CopyReportsAFolderThatCannotBeMade) {
+    dataFolder("src", "1,BMP\r\n0,*.TXT\r\n");
+    root.write("src/BMP/A.BMP", "a");
+    root.write("dst/BMP", "a file in the way");
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box(ASK_COPY, QUESTION, MR_YES)
+        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK, idle)
+        .box(ASK_REGISTER, QUESTION, MR_NO)
+        .box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_FALSE(exists("dst/PROJVAVUZO2.TXT"));
+    ui.expectDone();
+}
+
+// No FILELIST.TXT: reported, and the copy shows (0/0) and copies nothing.
+TEST_F(HokanTest, CopyWithoutFileList) {
+    dataFolder("src", "");
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
+        .box(ASK_COPY, QUESTION, MR_YES)
+        .box("エラーが発生しました。\r\n53 ファイルが見つかりません。", WARNING)
+        .box(ASK_REGISTER, QUESTION, MR_NO)
+        .box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_EQ(gtFileList.UBound(), 0);
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(0/0)");
+    EXPECT_TRUE(fs::is_empty(dst));
+    ui.expectDone();
+}
+
+// Deleting works the list backwards (a sub-folder's sub-folder goes first), clears
+// read-only files, and deletes the matches of a pattern.
+TEST_F(HokanTest, DeleteWorksBackwards) {
+    std::string data = dataFolder("data", "1,DATA\r\n1,DATA\\SUB\r\n0,*.TXT\r\n0,LOCKED.BIN\r\n");
+    root.write("data/DATA/a.bmp", "a");
+    root.write("data/DATA/SUB/b.bmp", "b");
+    root.write("data/keep.dat", "k");
+    root.write("data/LOCKED.BIN", "l");
+    fs::permissions(root.path / "data/LOCKED.BIN", fs::perms::owner_read);
+    fs::permissions(root.path / "data/DATA/SUB/b.bmp", fs::perms::owner_read);
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
+    cmdDELETE_Click();
+    EXPECT_FALSE(exists("data/DATA"));
+    EXPECT_FALSE(exists("data/LOCKED.BIN"));
+    EXPECT_FALSE(exists("data/PROJVAVUZO2.TXT"));
+    EXPECT_FALSE(exists("data/FILELIST.TXT"));
+    EXPECT_TRUE(exists("data/keep.dat"));
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(4/4)");
+    EXPECT_EQ(ui.chooserTitles, std::vector<std::string>{"削除するフォルダを選択してください。"});
+    ui.expectDone();
+}
+
+// A failure ends the deletion: the window is restored before the warning.
+TEST_F(HokanTest, DeleteFailureEndsTheDeletion) {
+    std::string data = dataFolder("data", "0,first.txt\r\n1,BMP\r\n0,last.txt\r\n");
+    root.write("data/first.txt", "1");
+    root.write("data/last.txt", "3");
+    root.write("data/BMP/DEEP/x.bmp", "x"); // not listed: BMP cannot be removed
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, QUESTION, MR_YES)
+        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK,
+             [] {
+                 idle();
+                 EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(1/3)");
+             })
+        .box(DELETE_DONE, INFO);
+    cmdDELETE_Click();
+    EXPECT_FALSE(exists("data/last.txt"));
+    EXPECT_TRUE(exists("data/first.txt"));
+    ui.expectDone();
+}
+
+// Deleting the registered folder unregisters it; deleting another folder leaves it.
+TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
+    std::string data = dataFolder("data", "0,*.*\r\n");
+    std::string other = dataFolder("other", "0,*.*\r\n");
+    for (const std::string& registered : {data, other}) {
+        SCOPED_TRACE(registered);
+        dataFolder("data", "0,*.*\r\n");
+        SaveDataPath(registered);
+        ui.chooser(Pick(data));
+        ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO);
+        cmdDELETE_Click();
+        EXPECT_TRUE(fs::is_empty(data));
+        EXPECT_EQ(LoadDataPath(), registered == data ? "" : other);
+        if (registered == data) {
+            EXPECT_EQ(config.dir.read("QUELMAR.ini").find("DATAPATH"), std::string::npos);
+        }
+        ui.expectDone();
+    }
+}
+
+TEST_F(HokanTest, DeleteNoKeepsEverything) {
+    std::string data = dataFolder("data", "0,*.*\r\n");
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, QUESTION, MR_NO);
+    cmdDELETE_Click();
+    EXPECT_TRUE(exists("data/PROJVAVUZO2.TXT"));
+    ui.expectDone();
+}
+
+// Entries that leave the chosen folders are refused, counted and reported; the
+// others are done.
+TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
+    root.write("outside/o.txt", "o");
+    root.write("victim.txt", "v");
+    std::string abs = root.str() + "/victim.txt";
+    std::string list = "1,..\\outside\r\n0,../victim.txt\r\n0," + abs + "\r\n1,BMP\r\n" +
+                       "0,C:\\victim.txt\r\n0,\\\\server\\victim.txt\r\n";
+    dataFolder("src", list);
+    root.write("src/BMP/A.BMP", "a");
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
+        .box(ASK_COPY, QUESTION, MR_YES);
+    for (const char* p : {"(0/6)", "(1/6)", "(2/6)", "(4/6)", "(5/6)"})
+        ui.box(REFUSED, WARNING, MR_OK, busy(p));
+    ui.box(ASK_REGISTER, QUESTION, MR_NO).box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_TRUE(exists("dst/BMP/A.BMP"));
+    EXPECT_FALSE(exists("dst/o.txt"));
+    EXPECT_FALSE(exists("dst/victim.txt"));
+    EXPECT_FALSE(exists("dst/outside"));
+    ui.expectDone();
+
+    // The same list deletes nothing outside the folder either.
+    std::string data = dataFolder("data", list);
+    root.write("data/BMP/A.BMP", "a");
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, QUESTION, MR_YES);
+    for (int i = 0; i < 5; ++i) ui.box(REFUSED, WARNING);
+    ui.box(DELETE_DONE, INFO);
+    cmdDELETE_Click();
+    EXPECT_EQ(root.read("outside/o.txt"), "o");
+    EXPECT_EQ(root.read("victim.txt"), "v");
+    EXPECT_FALSE(exists("data/BMP"));
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(6/6)");
+    ui.expectDone();
+}
+
+TEST_F(HokanTest, SetRegistersOnYesOnly) {
+    std::string data = dataFolder("data", "");
+    ui.chooser(Pick(data));
+    ui.box("指定フォルダをデータフォルダに設定します。\r\nよろしいですか？", QUESTION, MR_NO);
+    cmdSET_Click();
+    EXPECT_EQ(LoadDataPath(), "");
+    ui.chooser(Pick(data));
+    ui.box("指定フォルダをデータフォルダに設定します。\r\nよろしいですか？", QUESTION, MR_YES)
+        .box("レジストリの再設定を終了しました。", INFO);
+    cmdSET_Click();
+    EXPECT_EQ(LoadDataPath(), data);
+    EXPECT_EQ(ui.chooserTitles, std::vector<std::string>(2, "データフォルダを指定してください。"));
+    ui.chooser(Cancel());
+    cmdSET_Click();
+    ui.expectDone();
+}
+
+// Clearing deletes the save files when there are any, and the registration only on Yes.
+TEST_F(HokanTest, ClearSaveData) {
+    struct Case {
+        bool files;
+        int second;
+    };
+    for (Case c : {Case{true, MR_YES}, Case{true, MR_NO}, Case{false, MR_YES}}) {
+        SCOPED_TRACE(std::to_string(c.files) + " " + std::to_string(c.second));
+        std::string win = GetWinDir();
+        if (c.files) {
+            writeFile(win + "/TYPEDATA2.TXT", "flags");
+            writeFile(win + "/QUELVAVUZO2.TXT", "settings");
+        }
+        writeFile(win + "/OTHER.TXT", "kept");
+        SaveDataPath("/data");
+        ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_YES)
+            .box("データフォルダ設定も削除しますか？", QUESTION, c.second)
+            .box("セーブデータを削除しました。", INFO);
+        cmdCLEAR_Click();
+        EXPECT_FALSE(fs::exists(win + "/TYPEDATA2.TXT"));
+        EXPECT_FALSE(fs::exists(win + "/QUELVAVUZO2.TXT"));
+        EXPECT_TRUE(fs::exists(win + "/OTHER.TXT"));
+        EXPECT_EQ(LoadDataPath(), c.second == MR_YES ? "" : "/data");
+        ui.expectDone();
+    }
+    ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_NO);
+    writeFile(GetWinDir() + "/TYPEDATA2.TXT", "flags");
+    cmdCLEAR_Click();
+    EXPECT_TRUE(fs::exists(GetWinDir() + "/TYPEDATA2.TXT"));
+    ui.expectDone();
+}
