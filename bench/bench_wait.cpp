@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <sys/resource.h>
 
 namespace {
@@ -28,7 +29,12 @@ BENCHMARK(BM_IdleLoopCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_WaitTime10(benchmark::State& state) {
     double worst = 0, sum = 0;
     int n = 0;
+    int phase = 0;
     for (auto _ : state) {
+        // Start at different points of a tenth: the wait's start is rounded to one.
+        state.PauseTiming();
+        SleepMs(phase = (phase + 37) % 100);
+        state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         WaitTime(10);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -39,5 +45,5 @@ void BM_WaitTime10(benchmark::State& state) {
     state.counters["mean_ms"] = sum / n;
     state.counters["worst_error_ms"] = worst;
 }
-BENCHMARK(BM_WaitTime10)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitTime10)->Iterations(8)->Unit(benchmark::kMillisecond);
 } // namespace

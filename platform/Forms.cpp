@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,11 +19,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <unistd.h>
 
@@ -51,9 +54,15 @@ void AppInit(int argc, char** argv) {
     if (argc > 0 && argv) SetCommandLine(argc, argv);
 }
 
-bool AppReady() { return app != nullptr; }
-void SetAppTitle(const std::string& title) { appTitle = title; }
-const std::string& AppTitle() { return appTitle; }
+bool AppReady() {
+    return app != nullptr;
+}
+void SetAppTitle(const std::string& title) {
+    appTitle = title;
+}
+const std::string& AppTitle() {
+    return appTitle;
+}
 
 void EndProgram(int status) {
     std::fflush(nullptr);
@@ -119,17 +128,21 @@ template <typename Base> struct Hooked : Base, Widget {
         q = this;
         this->setMouseTracking(true);
     }
+    // A control keeps its mouse events: they never reach the control or window beneath.
     void mousePressEvent(QMouseEvent* e) override {
         Base::mousePressEvent(e);
         mouseDown(e);
+        e->accept();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Base::mouseReleaseEvent(e);
         mouseUp(e);
+        e->accept();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         Base::mouseMoveEvent(e);
         mouseMove();
+        e->accept();
     }
 };
 
@@ -139,10 +152,7 @@ struct SurfaceWidget : Hooked<QWidget> {
     bool border = false;
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const SurfaceImage* im = surface ? surface->imageIfAny() : nullptr;
-        uint32_t back = surface ? surface->backColor : 0;
-        if (im) p.drawImage(0, 0, im->img);
-        else p.fillRect(rect(), QtColour(back));
+        if (surface) PaintSurface(p, *surface);
         if (border) {
             p.setPen(Qt::black);
             p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -151,7 +161,9 @@ struct SurfaceWidget : Hooked<QWidget> {
     }
 };
 
-void applyFont(QWidget* w, const Font& f) { w->setFont(QtFont(f)); }
+void applyFont(QWidget* w, const Font& f) {
+    w->setFont(QtFont(f));
+}
 
 void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
     QPalette pal = w->palette();
@@ -175,8 +187,10 @@ struct FormWidget : SurfaceWidget {
         bool refuse = false;
         int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
         if (form->onQueryUnload) refuse = form->onQueryUnload(reason);
-        if (refuse) e->ignore();
-        else e->accept();
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
     }
 };
 
@@ -197,9 +211,13 @@ int virtualKey(const QKeyEvent* e) {
     }
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    // The digit row with Shift still names its digit key (X keycodes 10..19 are 1..9, 0).
+    quint32 scan = e->nativeScanCode();
+    if (scan >= 10 && scan <= 19 && !keypad) return scan == 19 ? '0' : int('1' + (scan - 10));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Backspace: return 8;
+    case Qt::Key_Clear: return 12; // keypad 5 without Num Lock
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
@@ -242,10 +260,10 @@ struct KeyPreview : QObject {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         int vk = virtualKey(k);
-        if (vk == 0 || !form->keyPreview()) return false;
+        if (!form->keyPreview()) return false;
         if (e->type() == QEvent::KeyPress) {
             // A held key repeats its key-down, as the player's system does.
-            if (form->onKeyDown) form->onKeyDown(vk);
+            if (vk != 0 && form->onKeyDown) form->onKeyDown(vk);
         } else if (!k->isAutoRepeat()) {
             // The releases between auto-repeats are not real releases.
             if (form->onKeyUp) form->onKeyUp(vk);
@@ -271,16 +289,26 @@ Form::~Form() {
     delete w_->q;
 }
 
-void Form::SetCaption(const std::string& s) { w_->q->setWindowTitle(QString::fromStdString(s)); }
-std::string Form::Caption() const { return w_->q->windowTitle().toStdString(); }
+void Form::SetCaption(const std::string& s) {
+    w_->q->setWindowTitle(QString::fromStdString(s));
+}
+std::string Form::Caption() const {
+    return w_->q->windowTitle().toStdString();
+}
 
 void Form::SetClientSize(int width, int height) {
     w_->q->setFixedSize(width, height);
     surf_->Resize(width, height);
 }
-int Form::ClientWidth() const { return w_->q->width(); }
-int Form::ClientHeight() const { return w_->q->height(); }
-void Form::MoveTo(int left, int top) { w_->q->move(left, top); }
+int Form::ClientWidth() const {
+    return w_->q->width();
+}
+int Form::ClientHeight() const {
+    return w_->q->height();
+}
+void Form::MoveTo(int left, int top) {
+    w_->q->move(left, top);
+}
 
 void Form::CentreOnScreen() {
     QSize frame = w_->q->frameGeometry().size();
@@ -303,9 +331,21 @@ namespace {
 void installPreview(Form* f, QWidget* q) {
     q->winId(); // creates the native window so that its events can be watched
     if (q->windowHandle() && !q->property("kdPreview").toBool()) {
-        q->windowHandle()->installEventFilter(new KeyPreview(f));
+        // Owned by the window, so that it goes when the window goes.
+        auto* preview = new KeyPreview(f);
+        preview->setParent(q->windowHandle());
+        q->windowHandle()->installEventFilter(preview);
         q->setProperty("kdPreview", true);
     }
+}
+} // namespace
+
+namespace {
+// Raises and activates a window where the display can (a virtual display cannot).
+void bringToFront(QWidget* w) {
+    if (QGuiApplication::platformName() == "offscreen") return;
+    w->raise();
+    w->activateWindow();
 }
 } // namespace
 
@@ -316,8 +356,7 @@ void Form::Show() {
     }
     installPreview(this, w_->q);
     w_->q->show();
-    w_->q->raise();
-    w_->q->activateWindow();
+    bringToFront(w_->q);
 }
 
 void Form::ShowModal() {
@@ -332,8 +371,7 @@ void Form::ShowModal() {
         w_->q->setWindowModality(Qt::ApplicationModal);
         installPreview(this, w_->q);
         w_->q->show();
-        w_->q->raise();
-        w_->q->activateWindow();
+        bringToFront(w_->q);
         while (w_->q->isVisible()) DoEvents();
         w_->q->setWindowModality(Qt::NonModal);
     }
@@ -351,11 +389,21 @@ void Form::Unload() {
     loaded_ = false;
 }
 
-bool Form::Visible() const { return w_->q->isVisible(); }
-void Form::Close() { w_->q->close(); }
-void Form::Refresh() { w_->q->update(); }
-void Form::SetEnabled(bool on) { w_->q->setEnabled(on); }
-bool Form::Enabled() const { return w_->q->isEnabled(); }
+bool Form::Visible() const {
+    return w_->q->isVisible();
+}
+void Form::Close() {
+    w_->q->close();
+}
+void Form::Refresh() {
+    w_->q->update();
+}
+void Form::SetEnabled(bool on) {
+    w_->q->setEnabled(on);
+}
+bool Form::Enabled() const {
+    return w_->q->isEnabled();
+}
 
 void Form::SimulateKeyDown(int key) {
     if (onKeyDown) onKeyDown(key);
@@ -383,6 +431,31 @@ void SimulateMouseMove(Control& c) {
     if (c.onMouseMove) c.onMouseMove();
 }
 
+void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad, bool autoRepeat) {
+    QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keyName));
+    int key = seq.isEmpty() ? 0 : seq[0].key();
+    Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    installPreview(&f, f.host()->q);
+    QCoreApplication::sendEvent(f.host()->q->windowHandle(), &e);
+}
+
+void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button) {
+    Qt::MouseButton b = button == MB_RIGHT    ? Qt::RightButton
+                        : button == MB_MIDDLE ? Qt::MiddleButton
+                                              : Qt::LeftButton;
+    QEvent::Type type = kind == HM_DOWN ? QEvent::MouseButtonPress
+                        : kind == HM_UP ? QEvent::MouseButtonRelease
+                                        : QEvent::MouseMove;
+    QWindow* win = f.host()->q->windowHandle();
+    QPointF local(x, y);
+    QPointF global = win ? win->mapToGlobal(local) : local;
+    Qt::MouseButtons held = kind == HM_DOWN ? Qt::MouseButtons(b) : Qt::NoButton;
+    QMouseEvent e(type, local, local, global, kind == HM_MOVE ? Qt::NoButton : b, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &e);
+}
+
 void SetModalResponder(std::function<void(Form&)> responder) {
     modalResponder = std::move(responder);
 }
@@ -403,17 +476,33 @@ Control::~Control() {
     delete w_->q;
 }
 
-int Control::Left() const { return w_->q->x(); }
-int Control::Top() const { return w_->q->y(); }
-int Control::Width() const { return w_->q->width(); }
-int Control::Height() const { return w_->q->height(); }
+int Control::Left() const {
+    return w_->q->x();
+}
+int Control::Top() const {
+    return w_->q->y();
+}
+int Control::Width() const {
+    return w_->q->width();
+}
+int Control::Height() const {
+    return w_->q->height();
+}
 void Control::Move(int left, int top, int width, int height) {
     w_->q->setGeometry(left, top, std::max(0, width), std::max(0, height));
 }
-bool Control::Visible() const { return !w_->q->isHidden(); }
-void Control::SetVisible(bool v) { w_->q->setVisible(v); }
-bool Control::Enabled() const { return w_->q->isEnabled(); }
-void Control::SetEnabled(bool v) { w_->q->setEnabled(v); }
+bool Control::Visible() const {
+    return !w_->q->isHidden();
+}
+void Control::SetVisible(bool v) {
+    w_->q->setVisible(v);
+}
+bool Control::Enabled() const {
+    return w_->q->isEnabled();
+}
+void Control::SetEnabled(bool v) {
+    w_->q->setEnabled(v);
+}
 void Control::SetBackColor(uint32_t c) {
     back_ = c;
     applyColours();
@@ -422,7 +511,9 @@ void Control::SetForeColor(uint32_t c) {
     fore_ = c;
     applyColours();
 }
-void Control::applyColours() { setColours(w_->q, back_, fore_, true); }
+void Control::applyColours() {
+    setColours(w_->q, back_, fore_, true);
+}
 void Control::SetFont(const Font& f) {
     font_ = f;
     applyFont(w_->q, f);
@@ -437,13 +528,21 @@ void Control::SetFontName(const std::string& name) {
     f.name = name;
     SetFont(f);
 }
-void Control::SetToolTip(const std::string& text) { w_->q->setToolTip(QString::fromStdString(text)); }
-std::string Control::ToolTip() const { return w_->q->toolTip().toStdString(); }
-void Control::ZOrder(int pos) {
-    if (pos == Z_FRONT) w_->q->raise();
-    else w_->q->lower();
+void Control::SetToolTip(const std::string& text) {
+    w_->q->setToolTip(QString::fromStdString(text));
 }
-void Control::SetFocus() { w_->q->setFocus(Qt::OtherFocusReason); }
+std::string Control::ToolTip() const {
+    return w_->q->toolTip().toStdString();
+}
+void Control::ZOrder(int pos) {
+    if (pos == Z_FRONT)
+        w_->q->raise();
+    else
+        w_->q->lower();
+}
+void Control::SetFocus() {
+    w_->q->setFocus(Qt::OtherFocusReason);
+}
 void Control::SetTabIndex(int i) {
     tab_ = i;
     w_->q->setProperty("kdTab", i);
@@ -477,7 +576,9 @@ void PictureBox::SetBorder(bool on) {
     static_cast<SurfaceWidget*>(w_)->border = on;
     w_->q->update();
 }
-void PictureBox::Refresh() { w_->q->update(); }
+void PictureBox::Refresh() {
+    w_->q->update();
+}
 
 // Label.
 Label::Label(Container* parent, int index) : Control(parent, index, new Hooked<QLabel>()) {
@@ -501,7 +602,8 @@ void Label::SetAlignment(int a) {
     static_cast<QLabel*>(w_->q)->setAlignment(h | Qt::AlignTop);
 }
 void Label::SetBorder(bool on) {
-    static_cast<QLabel*>(w_->q)->setFrameStyle(on ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    static_cast<QLabel*>(w_->q)->setFrameStyle(on ? (QFrame::Panel | QFrame::Sunken)
+                                                  : QFrame::NoFrame);
 }
 void Label::SetBackColor(uint32_t c) {
     back_ = c;
@@ -514,23 +616,34 @@ void Label::SetForeColor(uint32_t c) {
 
 // Text box.
 TextBox::TextBox(Container* parent, int index) : Control(parent, index, new Hooked<QLineEdit>()) {
+    applyColours(); // white with black text, whatever the container's colours
     auto* e = static_cast<QLineEdit*>(w_->q);
     QObject::connect(e, &QLineEdit::textChanged, [this] {
         if (onChange) onChange();
     });
 }
-std::string TextBox::Text() const { return static_cast<QLineEdit*>(w_->q)->text().toStdString(); }
+std::string TextBox::Text() const {
+    return static_cast<QLineEdit*>(w_->q)->text().toStdString();
+}
 void TextBox::SetText(const std::string& s) {
     static_cast<QLineEdit*>(w_->q)->setText(QString::fromStdString(s));
 }
-void TextBox::SetLocked(bool on) { static_cast<QLineEdit*>(w_->q)->setReadOnly(on); }
-void TextBox::SetMaxLength(int n) { static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767); }
+void TextBox::SetLocked(bool on) {
+    static_cast<QLineEdit*>(w_->q)->setReadOnly(on);
+}
+void TextBox::SetMaxLength(int n) {
+    static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767);
+}
 void TextBox::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLineEdit*>(w_->q)->setAlignment(h | Qt::AlignVCenter);
 }
-void TextBox::SetBorder(bool on) { static_cast<QLineEdit*>(w_->q)->setFrame(on); }
-void TextBox::SetSelStart(int pos) { static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos); }
+void TextBox::SetBorder(bool on) {
+    static_cast<QLineEdit*>(w_->q)->setFrame(on);
+}
+void TextBox::SetSelStart(int pos) {
+    static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos);
+}
 
 // Frame.
 Frame::Frame(Container* parent, int index) : Control(parent, index, new Hooked<QGroupBox>()) {
@@ -539,7 +652,9 @@ Frame::Frame(Container* parent, int index) : Control(parent, index, new Hooked<Q
 void Frame::SetCaption(const std::string& s) {
     static_cast<QGroupBox*>(w_->q)->setTitle(QString::fromStdString(s));
 }
-void Frame::SetBorder(bool on) { static_cast<QGroupBox*>(w_->q)->setFlat(!on); }
+void Frame::SetBorder(bool on) {
+    static_cast<QGroupBox*>(w_->q)->setFlat(!on);
+}
 
 // Command button.
 CommandButton::CommandButton(Container* parent, int index)
@@ -572,20 +687,31 @@ ProgressBar::ProgressBar(Container* parent, int index)
     : Control(parent, index, new Hooked<QProgressBar>()) {
     static_cast<QProgressBar*>(w_->q)->setTextVisible(false);
 }
-void ProgressBar::SetRange(int min, int max) { static_cast<QProgressBar*>(w_->q)->setRange(min, max); }
-void ProgressBar::SetValue(int v) { static_cast<QProgressBar*>(w_->q)->setValue(v); }
-int ProgressBar::Value() const { return static_cast<QProgressBar*>(w_->q)->value(); }
-int ProgressBar::Max() const { return static_cast<QProgressBar*>(w_->q)->maximum(); }
+void ProgressBar::SetRange(int min, int max) {
+    static_cast<QProgressBar*>(w_->q)->setRange(min, max);
+}
+void ProgressBar::SetValue(int v) {
+    static_cast<QProgressBar*>(w_->q)->setValue(v);
+}
+int ProgressBar::Value() const {
+    return static_cast<QProgressBar*>(w_->q)->value();
+}
+int ProgressBar::Max() const {
+    return static_cast<QProgressBar*>(w_->q)->maximum();
+}
 
 // Drive list.
-DriveList::DriveList(Container* parent, int index) : Control(parent, index, new Hooked<QComboBox>()) {
+DriveList::DriveList(Container* parent, int index)
+    : Control(parent, index, new Hooked<QComboBox>()) {
     auto* c = static_cast<QComboBox*>(w_->q);
     for (auto& v : ListVolumes()) c->addItem(QString::fromStdString(v));
     QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) {
         if (onChange) onChange();
     });
 }
-std::string DriveList::Drive() const { return static_cast<QComboBox*>(w_->q)->currentText().toStdString(); }
+std::string DriveList::Drive() const {
+    return static_cast<QComboBox*>(w_->q)->currentText().toStdString();
+}
 void DriveList::SetDrive(const std::string& path) {
     auto* c = static_cast<QComboBox*>(w_->q);
     QString vol = QString::fromStdString(VolumeOf(path));
@@ -616,7 +742,13 @@ DirList::DirList(Container* parent, int index) : Control(parent, index, new Hook
 void DirList::SetPath(const std::string& winPath) {
     std::string host = HostPath(winPath);
     while (host.size() > 1 && host.back() == '/') host.pop_back();
-    if (!FolderExists(host) || access(host.c_str(), R_OK | X_OK) != 0) RaiseError(ERR_PATH_NOT_FOUND);
+    if (!FolderExists(host) || access(host.c_str(), R_OK | X_OK) != 0)
+        RaiseError(ERR_PATH_NOT_FOUND);
+    // The list shows the chain from the root, so the path is made absolute and plain.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(host, ec);
+    if (!ec) host = full.lexically_normal().string();
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
     if (host == path_) return;
     path_ = host;
     reload();
@@ -626,7 +758,8 @@ void DirList::SetPath(const std::string& winPath) {
 std::vector<std::string> DirList::Entries() const {
     std::vector<std::string> out;
     auto* l = static_cast<QListWidget*>(w_->q);
-    for (int i = 0; i < l->count(); ++i) out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
+    for (int i = 0; i < l->count(); ++i)
+        out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
     return out;
 }
 
@@ -643,8 +776,9 @@ void DirList::reload() {
     int depth = 0;
     for (auto& p : chain) {
         std::string name = p == "/" ? "/" : p.substr(p.rfind('/') + 1);
-        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8("📂 ") +
-                                       QString::fromStdString(name));
+        // Folder icons come from the style: the emoji have no glyph in the Japanese fonts.
+        auto* it = new QListWidgetItem(l->style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                       QString(depth * 2, ' ') + QString::fromStdString(name));
         it->setData(Qt::UserRole, QString::fromStdString(p));
         l->addItem(it);
         ++depth;
@@ -652,8 +786,8 @@ void DirList::reload() {
     l->setCurrentRow(l->count() - 1);
     for (auto& sub : ListDir(path_ + "/*", true)) {
         std::string full = (path_ == "/" ? "" : path_) + "/" + sub;
-        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromUtf8("📁 ") +
-                                       QString::fromStdString(sub));
+        auto* it = new QListWidgetItem(l->style()->standardIcon(QStyle::SP_DirIcon),
+                                       QString(depth * 2, ' ') + QString::fromStdString(sub));
         it->setData(Qt::UserRole, QString::fromStdString(full));
         l->addItem(it);
     }
@@ -675,23 +809,42 @@ void Timer::SetInterval(int ms) {
 }
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
-    if (enabled_) d_->t.start(RealMs(interval_));
-    else d_->t.stop();
+    if (enabled_)
+        d_->t.start(RealMs(interval_));
+    else
+        d_->t.stop();
 }
 
 // ---------------------------------------------------------------- yield
 
+namespace {
+// Runs what is pending; true when there was something.
+bool processPending() {
+    if (!app) return false;
+    // Surfaces whose bitmap changed since they were last shown are repainted.
+    static uint64_t scanned = ~0ull;
+    if (Surface::changes() != scanned) {
+        scanned = Surface::changes();
+        for (Widget* w : liveSurfaces)
+            if (w->surface && w->surface->generation() != w->shownGen && w->q->isVisible()) {
+                w->shownGen = w->surface->generation();
+                w->q->update();
+            }
+    }
+    QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
+    return d && d->processEvents(QEventLoop::AllEvents);
+}
+} // namespace
+
+void ProcessPendingEvents() {
+    processPending();
+}
+
 void DoEvents() {
     if (!app) return;
-    // Surfaces whose bitmap changed since they were last shown are repainted.
-    for (Widget* w : liveSurfaces)
-        if (w->surface && w->surface->generation() != w->shownGen && w->q->isVisible()) {
-            w->shownGen = w->surface->generation();
-            w->q->update();
-        }
-    QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
-    bool any = d && d->processEvents(QEventLoop::AllEvents);
-    if (!any) ::usleep(1000); // nothing pending: rest a moment instead of spinning
+    // Nothing pending: rest a moment instead of spinning. Two milliseconds keep a polling
+    // screen well under 2 % of a core and its waits accurate to a few milliseconds.
+    if (!processPending()) ::usleep(2000);
 }
 
 // ---------------------------------------------------------------- message boxes

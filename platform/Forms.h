@@ -17,8 +17,10 @@ bool AppReady();
 // The application's title, used by message boxes without a title.
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
-// Processes pending window events; when none is pending it waits about a millisecond.
+// Processes pending window events; when none is pending it rests two milliseconds.
 void DoEvents();
+// Processes pending window events and returns at once (a yield inside drawing code).
+void ProcessPendingEvents();
 // Ends the program at once.
 [[noreturn]] void EndProgram(int status = 0);
 // Twips per pixel of the screen (15 at 96 dots per inch) and the screen size in pixels.
@@ -315,6 +317,14 @@ class Form : public Container {
 void SimulateMouseDown(Control& c, int button);
 void SimulateMouseUp(Control& c, int button);
 void SimulateMouseMove(Control& c);
+// Tests: a key or mouse event as the window system delivers it to a shown window, through
+// key preview, key mapping and the control under the pointer. keyName is the toolkit's
+// portable key name ("Return", "Esc", "F10", "A", "Left", "Ins", "5"); x, y are client
+// coordinates.
+void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = false,
+                 bool autoRepeat = false);
+enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
+void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 
 // A modal responder for tests: called with the form instead of the nested wait.
 void SetModalResponder(std::function<void(Form&)> responder);

@@ -56,7 +56,9 @@ int16_t Add16(int a, int b);
 
 constexpr int16_t VB_TRUE = -1;
 constexpr int16_t VB_FALSE = 0;
-inline int16_t Flag(bool b) { return b ? VB_TRUE : VB_FALSE; }
+inline int16_t Flag(bool b) {
+    return b ? VB_TRUE : VB_FALSE;
+}
 
 // An array with a lower and an upper bound; an index outside them raises error 9.
 template <typename T> class VbArray {
@@ -94,5 +96,34 @@ template <typename T> class VbArray {
     }
     int lo_ = 0;
     int hi_ = -1;
+    std::vector<T> items_;
+};
+
+// A two-dimensional array with a lower and an upper bound on each dimension; an index
+// outside them raises error 9.
+template <typename T> class VbArray2 {
+  public:
+    VbArray2() = default;
+    VbArray2(int lo1, int hi1, int lo2, int hi2) { ReDim(lo1, hi1, lo2, hi2); }
+    // New bounds, every element reset.
+    void ReDim(int lo1, int hi1, int lo2, int hi2) {
+        lo1_ = lo1, hi1_ = hi1, lo2_ = lo2, hi2_ = hi2;
+        size_t n1 = hi1 >= lo1 ? size_t(hi1 - lo1 + 1) : 0;
+        size_t n2 = hi2 >= lo2 ? size_t(hi2 - lo2 + 1) : 0;
+        items_.assign(n1 * n2, T{});
+    }
+    void Erase() { std::fill(items_.begin(), items_.end(), T{}); }
+    T& operator()(int i, int j) { return items_[check(i, j)]; }
+    const T& operator()(int i, int j) const { return items_[check(i, j)]; }
+    int LBound(int dim = 1) const { return dim == 1 ? lo1_ : lo2_; }
+    int UBound(int dim = 1) const { return dim == 1 ? hi1_ : hi2_; }
+
+  private:
+    size_t check(int i, int j) const {
+        if (i < lo1_ || i > hi1_ || j < lo2_ || j > hi2_ || items_.empty())
+            RaiseError(ERR_SUBSCRIPT);
+        return size_t(i - lo1_) * size_t(hi2_ - lo2_ + 1) + size_t(j - lo2_);
+    }
+    int lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1;
     std::vector<T> items_;
 };

@@ -1,5 +1,6 @@
 #include "platform/Surface.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
 #include "platform/SurfaceImage.h"
 #include <QFontMetrics>
 #include <QImageReader>
@@ -7,42 +8,87 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 QFont QtFont(const Font& f) {
-    QString family = QString::fromStdString(f.name);
-    if (family.isEmpty() || family.contains(QString::fromUtf8("ゴシック")) || family == "MS Gothic")
-        family = "IPAGothic";
+    QString name = QString::fromStdString(f.name);
+    bool proportional = name.contains(QString::fromUtf8("Ｐ")) || name.contains("PGothic") ||
+                        name.contains("PMincho");
+    QString family = name;
+    if (name.isEmpty() || name.contains(QString::fromUtf8("ゴシック")) || name.contains("Gothic"))
+        family = proportional ? "IPAPGothic" : "IPAGothic";
+    else if (name.contains(QString::fromUtf8("明朝")) || name.contains("Mincho"))
+        family = proportional ? "IPAPMincho" : "IPAMincho";
     QFont q(family);
-    q.setPixelSize(std::max(1, int(std::lround(f.size * 96.0 / 72.0))));
+    // Points at the screen's resolution: 1440 twips make an inch, 72 points make an inch.
+    q.setPixelSize(std::max(1, int(std::lround(f.size * 20.0 / TwipsPerPixelX()))));
     q.setBold(f.bold);
     q.setStyleStrategy(QFont::NoAntialias);
     return q;
 }
 
+void PaintSurface(QPainter& p, const Surface& s) {
+    if (const SurfaceImage* im = s.imageIfAny()) {
+        p.drawImage(0, 0, im->img);
+        return;
+    }
+    p.fillRect(0, 0, s.Width(), s.Height(), QtColour(s.backColor));
+    if (const SurfaceImage* pic = s.pictureIfAny()) p.drawImage(0, 0, pic->img);
+}
+
+namespace {
+inline uint32_t* rowOf(QImage& im, int y) {
+    return reinterpret_cast<uint32_t*>(im.scanLine(y));
+}
+inline const uint32_t* rowOf(const QImage& im, int y) {
+    return reinterpret_cast<const uint32_t*>(im.constScanLine(y));
+}
+
+// Copies the overlapping part of `from` onto `to` at their common top left.
+void copyOver(QImage& to, const QImage& from) {
+    int w = std::min(to.width(), from.width()), h = std::min(to.height(), from.height());
+    for (int y = 0; y < h; ++y) std::memcpy(rowOf(to, y), rowOf(from, y), size_t(w) * 4);
+}
+} // namespace
+
+namespace {
+uint64_t allChanges = 0;
+}
+
+uint64_t Surface::changes() {
+    return allChanges;
+}
+
 Surface::Surface(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)) {}
 Surface::~Surface() = default;
 
-bool Surface::Allocated() const { return img_ != nullptr; }
-bool Surface::HasPicture() const { return pic_ != nullptr; }
+bool Surface::Allocated() const {
+    return img_ != nullptr;
+}
+bool Surface::HasPicture() const {
+    return pic_ != nullptr;
+}
 
 void Surface::ensure() {
     if (img_) return;
     img_ = std::make_unique<SurfaceImage>();
     img_->img = QImage(w_, h_, QImage::Format_RGB32);
     img_->img.fill(Pixel(backColor));
-    if (pic_) {
-        QPainter p(&img_->img);
-        p.drawImage(0, 0, pic_->img);
-    }
+    if (pic_) copyOver(img_->img, pic_->img);
 }
 
 SurfaceImage* Surface::image() {
     ensure();
-    ++gen_;
+    gen_ = ++allChanges;
     return img_.get();
 }
 
-const SurfaceImage* Surface::imageIfAny() const { return img_.get(); }
+const SurfaceImage* Surface::imageIfAny() const {
+    return img_.get();
+}
+const SurfaceImage* Surface::pictureIfAny() const {
+    return pic_.get();
+}
 
 void Surface::Resize(int width, int height) {
     width = std::max(1, width);
@@ -50,25 +96,17 @@ void Surface::Resize(int width, int height) {
     if (width == w_ && height == h_) return;
     w_ = width;
     h_ = height;
+    gen_ = ++allChanges;
     if (!img_) return;
-    QImage grown(w_, h_, QImage::Format_RGB32);
-    grown.fill(Pixel(backColor));
-    QPainter p(&grown);
-    p.drawImage(0, 0, img_->img);
-    p.end();
-    img_->img = std::move(grown);
-    ++gen_;
+    std::unique_ptr<SurfaceImage> old = std::move(img_);
+    ensure(); // back colour and picture where the old drawing does not reach
+    copyOver(img_->img, old->img);
 }
 
 void Surface::Cls() {
     currentX = currentY = 0;
-    ++gen_;
-    if (!pic_) {
-        img_.reset(); // an empty surface needs no bitmap
-        return;
-    }
-    img_.reset();
-    ensure();
+    img_.reset(); // the surface reads as its picture on the back colour again
+    gen_ = ++allChanges;
 }
 
 void Surface::Print(const std::string& text) {
@@ -76,6 +114,7 @@ void Surface::Print(const std::string& text) {
     QPainter p(&im);
     QFont f = QtFont(font);
     p.setFont(f);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setPen(QtColour(foreColor));
     QFontMetrics fm(f);
     p.drawText(currentX, currentY + fm.ascent(), QString::fromStdString(text));
@@ -87,7 +126,9 @@ int Surface::TextWidth(const std::string& text) const {
     return QFontMetrics(QtFont(font)).horizontalAdvance(QString::fromStdString(text));
 }
 
-int Surface::TextHeight(const std::string&) const { return QFontMetrics(QtFont(font)).height(); }
+int Surface::TextHeight(const std::string&) const {
+    return QFontMetrics(QtFont(font)).height();
+}
 
 namespace {
 void hline(QImage& im, int x1, int x2, int y, uint32_t px) {
@@ -95,7 +136,7 @@ void hline(QImage& im, int x1, int x2, int y, uint32_t px) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, im.width() - 1);
-    auto* row = reinterpret_cast<uint32_t*>(im.scanLine(y));
+    uint32_t* row = rowOf(im, y);
     for (int x = x1; x <= x2; ++x) row[x] = px;
 }
 void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
@@ -103,7 +144,7 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, im.height() - 1);
-    for (int y = y1; y <= y2; ++y) reinterpret_cast<uint32_t*>(im.scanLine(y))[x] = px;
+    for (int y = y1; y <= y2; ++y) rowOf(im, y)[x] = px;
 }
 } // namespace
 
@@ -120,6 +161,8 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
     QImage& im = image()->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, im.height() - 1);
     for (int y = y1; y <= y2; ++y) hline(im, x1, x2, y, px);
 }
 
@@ -134,53 +177,84 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
 
 void Surface::PSet(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    reinterpret_cast<uint32_t*>(image()->img.scanLine(y))[x] = Pixel(colour);
+    rowOf(image()->img, y)[x] = Pixel(colour);
 }
 
 int64_t Surface::Point(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return -1;
-    if (!img_) {
-        if (pic_ && x < pic_->img.width() && y < pic_->img.height())
-            return BGR(pic_->img.pixel(x, y));
-        return BGR(Pixel(backColor));
-    }
-    return BGR(reinterpret_cast<const uint32_t*>(img_->img.constScanLine(y))[x]);
+    if (img_) return BGR(rowOf(img_->img, y)[x]);
+    if (pic_ && x < pic_->img.width() && y < pic_->img.height()) return BGR(rowOf(pic_->img, y)[x]);
+    return BGR(Pixel(backColor));
 }
 
 void Surface::LoadPicture(const std::string& winPath) {
     pic_.reset();
-    if (!winPath.empty()) {
-        QImageReader reader(QString::fromStdString(HostPath(winPath)));
-        QImage loaded = reader.read();
-        if (!loaded.isNull()) {
-            pic_ = std::make_unique<SurfaceImage>();
-            pic_->img = std::move(loaded);
-            if (autoSize) Resize(pic_->img.width(), pic_->img.height());
-        }
-    }
-    // A new picture replaces what the surface showed.
     img_.reset();
-    if (pic_) ensure();
-    ++gen_;
+    gen_ = ++allChanges;
+    if (winPath.empty()) return;
+    QImageReader reader(QString::fromStdString(HostPath(winPath)));
+    QImage loaded = reader.read();
+    if (loaded.isNull()) return;
+    pic_ = std::make_unique<SurfaceImage>();
+    pic_->img = loaded.convertToFormat(QImage::Format_RGB32);
+    if (autoSize) Resize(pic_->img.width(), pic_->img.height());
 }
 
 void Surface::ClearPicture() {
     pic_.reset();
-    ++gen_;
+    gen_ = ++allChanges;
 }
 
 bool Surface::SaveImage(const std::string& hostPath) const {
-    if (img_) return img_->img.save(QString::fromStdString(hostPath), "PNG");
-    QImage blank(w_, h_, QImage::Format_RGB32);
-    blank.fill(Pixel(backColor));
-    if (pic_) {
-        QPainter p(&blank);
-        p.drawImage(0, 0, pic_->img);
-    }
-    return blank.save(QString::fromStdString(hostPath), "PNG");
+    QImage shown(w_, h_, QImage::Format_RGB32);
+    QPainter p(&shown);
+    PaintSurface(p, *this);
+    p.end();
+    return shown.save(QString::fromStdString(hostPath));
 }
 
+// What a copy reads from its source: the drawing, else the picture when it covers the whole
+// surface, else the bare back colour. When source and target are one surface, the part that
+// is read is copied first, so that the copy reads the pixels as they were before it.
+struct SourceView {
+    const QImage* img = nullptr; // null: every pixel reads as `fill`
+    QImage own;
+    int ox = 0, oy = 0; // surface position of img's top left
+    uint32_t fill = 0;
+
+    SourceView(Surface& src, bool sameAsTarget, int x0, int y0, int x1, int y1) {
+        fill = Pixel(src.backColor);
+        if (!src.img_ && !src.pic_) return;
+        if (!src.img_ && (src.pic_->img.width() < src.w_ || src.pic_->img.height() < src.h_))
+            src.ensure();
+        img = src.img_ ? &src.img_->img : &src.pic_->img;
+        if (sameAsTarget) {
+            own = img->copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+            img = &own;
+            ox = x0;
+            oy = y0;
+        }
+    }
+    const uint32_t* row(int y) const { return rowOf(*img, y - oy); }
+};
+
 namespace {
+// The target and source coordinates of every column (or row) that falls inside both
+// surfaces; a negative extent runs backwards from its corner.
+struct Step {
+    int to, from;
+};
+std::vector<Step> axis(int d, int dn, int s, int sn, int dLimit, int sLimit) {
+    std::vector<Step> m;
+    int ad = std::abs(dn), as = std::abs(sn), dd = dn > 0 ? 1 : -1, sd = sn > 0 ? 1 : -1;
+    m.reserve(size_t(ad));
+    for (int i = 0; i < ad; ++i) {
+        int t = d + i * dd, u = s + int((long long)i * as / ad) * sd;
+        if (t >= 0 && t < dLimit && u >= 0 && u < sLimit) m.push_back({t, u});
+    }
+    return m;
+}
+
 inline uint32_t combine(uint32_t d, uint32_t s, RasterOp op) {
     switch (op) {
     case ROP_AND: return d & s;
@@ -193,69 +267,47 @@ inline uint32_t combine(uint32_t d, uint32_t s, RasterOp op) {
 void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int sx, int sy, int sw,
                 int sh, RasterOp op) {
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
-    // An unallocated source reads as its back colour (and its picture, if any).
-    QImage srcCopy;
-    const QImage* s;
-    if (!src.img_ && !src.pic_) {
-        srcCopy = QImage(1, 1, QImage::Format_RGB32);
-        srcCopy.fill(Pixel(src.backColor));
-        s = nullptr;
-    }
-    uint32_t srcFill = Pixel(src.backColor);
-    bool constant = !src.img_ && !src.pic_;
-    if (!constant) src.ensure();
+    std::vector<Step> cols = axis(dx, dw, sx, sw, dst.Width(), src.Width());
+    std::vector<Step> rows = axis(dy, dh, sy, sh, dst.Height(), src.Height());
+    if (cols.empty() || rows.empty()) return;
+    auto [cx0, cx1] = std::minmax({cols.front().from, cols.back().from});
+    auto [ry0, ry1] = std::minmax({rows.front().from, rows.back().from});
+    SourceView view(src, &src == &dst, cx0, ry0, cx1, ry1);
     QImage& d = dst.image()->img;
-    if (!constant) {
-        if (&src == &dst) {
-            srcCopy = src.img_->img.copy();
-            s = &srcCopy;
-        } else {
-            s = &src.img_->img;
-        }
-    } else {
-        s = nullptr;
-    }
-    int adw = std::abs(dw), adh = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
-    int dxs = dw > 0 ? 1 : -1, dys = dh > 0 ? 1 : -1;
-    int sxs = sw > 0 ? 1 : -1, sys = sh > 0 ? 1 : -1;
-    bool plain = adw == asw && adh == ash && dxs == sxs && dys == sys && dxs > 0 && dys > 0;
-    const int W = d.width(), H = d.height();
-    if (plain && s) {
-        // The common case: a straight copy, clipped to both surfaces.
-        int x0 = std::max({0, -dx, -sx}), y0 = std::max({0, -dy, -sy});
-        int x1 = std::min({adw, W - dx, s->width() - sx}), y1 = std::min({adh, H - dy, s->height() - sy});
-        for (int j = y0; j < y1; ++j) {
-            auto* drow = reinterpret_cast<uint32_t*>(d.scanLine(dy + j)) + dx;
-            auto* srow = reinterpret_cast<const uint32_t*>(s->constScanLine(sy + j)) + sx;
+    // Same width in the same direction: the columns form one run in both surfaces.
+    bool run = std::abs(dw) == std::abs(sw) && dw > 0 && sw > 0;
+    size_t n = cols.size();
+    for (const Step& r : rows) {
+        uint32_t* drow = rowOf(d, r.to);
+        const uint32_t* srow = view.img ? view.row(r.from) : nullptr;
+        if (run) {
+            uint32_t* dp = drow + cols.front().to;
+            const uint32_t* sp = srow ? srow + (cols.front().from - view.ox) : nullptr;
             switch (op) {
-            case ROP_COPY: std::memcpy(drow + x0, srow + x0, size_t(x1 - x0) * 4); break;
+            case ROP_COPY:
+                if (sp)
+                    std::memcpy(dp, sp, n * 4);
+                else
+                    std::fill(dp, dp + n, view.fill);
+                break;
             case ROP_AND:
-                for (int i = x0; i < x1; ++i) drow[i] &= srow[i];
+                if (sp)
+                    for (size_t i = 0; i < n; ++i) dp[i] &= sp[i];
+                else
+                    for (size_t i = 0; i < n; ++i) dp[i] &= view.fill;
                 break;
             case ROP_XOR:
-                for (int i = x0; i < x1; ++i) drow[i] = (drow[i] ^ srow[i]) | 0xFF000000u;
+                if (sp)
+                    for (size_t i = 0; i < n; ++i) dp[i] = (dp[i] ^ sp[i]) | 0xFF000000u;
+                else
+                    for (size_t i = 0; i < n; ++i) dp[i] = (dp[i] ^ view.fill) | 0xFF000000u;
                 break;
             }
+            continue;
         }
-        return;
-    }
-    for (int j = 0; j < adh; ++j) {
-        int ty = dy + j * dys;
-        if (ty < 0 || ty >= H) continue;
-        int ys = sy + int((long long)j * ash / adh) * sys;
-        if (s && (ys < 0 || ys >= s->height())) continue;
-        auto* drow = reinterpret_cast<uint32_t*>(d.scanLine(ty));
-        const uint32_t* srow = s ? reinterpret_cast<const uint32_t*>(s->constScanLine(ys)) : nullptr;
-        for (int i = 0; i < adw; ++i) {
-            int tx = dx + i * dxs;
-            if (tx < 0 || tx >= W) continue;
-            uint32_t sp = srcFill;
-            if (srow) {
-                int xs = sx + int((long long)i * asw / adw) * sxs;
-                if (xs < 0 || xs >= s->width()) continue;
-                sp = srow[xs];
-            }
-            drow[tx] = combine(drow[tx], sp, op);
+        for (const Step& c : cols) {
+            uint32_t s = srow ? srow[c.from - view.ox] : view.fill;
+            drow[c.to] = combine(drow[c.to], s, op);
         }
     }
 }

@@ -16,8 +16,8 @@ enum RasterOp { ROP_COPY, ROP_AND, ROP_XOR };
 struct SurfaceImage; // the toolkit's image
 
 // A drawing surface with a persistent bitmap. The bitmap exists only once something is
-// drawn into it (or a picture is loaded); until then it reads as the back colour.
-// Clearing fills it with the back colour and puts the picture back.
+// drawn into it; until then the surface reads as its picture (when it has one) on its back
+// colour. Clearing forgets the drawing, so the surface shows its picture again.
 class Surface {
   public:
     Surface(int width = 32, int height = 32);
@@ -27,8 +27,9 @@ class Surface {
 
     int Width() const { return w_; }
     int Height() const { return h_; }
-    // New size; what is drawn is kept where it still fits.
+    // New size; what is drawn is kept where it still fits, new parts read as the back colour.
     void Resize(int width, int height);
+    // Whether the drawing bitmap exists (memory is spent only then).
     bool Allocated() const;
 
     uint32_t backColor = 0;
@@ -36,6 +37,7 @@ class Surface {
     Font font;
     int currentX = 0, currentY = 0;
 
+    // Forgets the drawing and puts the text position at (0, 0).
     void Cls();
     // Prints at the current position in the fore colour, transparently, then moves the
     // position to the start of the next line.
@@ -52,20 +54,23 @@ class Surface {
     int64_t Point(int x, int y) const;
 
     // The picture: loaded from a file (BMP, GIF, JPEG); an empty or unreadable path
-    // gives no picture. The surface grows to the picture's size when it is smaller
-    // and autoSize is set.
+    // gives no picture. Loading replaces the drawing. The surface grows to the picture's
+    // size when autoSize is set.
     void LoadPicture(const std::string& winPath);
     void ClearPicture();
     bool HasPicture() const;
     bool autoSize = false;
 
-    // Saves the bitmap as PNG (screenshots and tests).
+    // Saves what the surface shows; the extension of the name picks the format (PNG, BMP).
     bool SaveImage(const std::string& hostPath) const;
 
-    // Bumped whenever the bitmap changes, so a shown surface knows to repaint.
+    // Bumped whenever what the surface shows changes, so a shown surface knows to repaint.
     uint64_t generation() const { return gen_; }
-    SurfaceImage* image(); // allocates
+    // Bumped whenever any surface changes.
+    static uint64_t changes();
+    SurfaceImage* image(); // the drawing bitmap, allocated on first use
     const SurfaceImage* imageIfAny() const;
+    const SurfaceImage* pictureIfAny() const;
 
   private:
     void ensure();
@@ -73,12 +78,14 @@ class Surface {
     std::unique_ptr<SurfaceImage> img_;
     std::unique_ptr<SurfaceImage> pic_;
     uint64_t gen_ = 0;
-    friend void RasterCopy(Surface&, int, int, int, int, Surface&, int, int, int, int, RasterOp);
+    friend struct SourceView;
 };
 
 // Copies (sx, sy, sw, sh) of src onto (dx, dy, dw, dh) of dst with the operation; the
-// source is stretched when the sizes differ, a negative width or height mirrors.
-// Source and target may be the same surface. Everything clips to the surfaces.
+// source is stretched when the sizes differ, a negative width or height mirrors (the
+// rectangle then runs left or up from its given corner: left 999, width -1000 covers
+// x = 999 down to 0). Source and target may be the same surface. Everything clips to the
+// surfaces: pixels outside either are left alone.
 void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int sx, int sy, int sw,
                 int sh, RasterOp op);
 inline void BitBlt(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
+// Always Format_RGB32: one 0xFFRRGGBB word per pixel.
 struct SurfaceImage {
     QImage img;
 };
@@ -21,6 +24,9 @@ inline uint32_t Pixel(uint32_t c) { // &HBBGGRR to the image's 0xFFRRGGBB
 inline uint32_t BGR(uint32_t px) {
     return ((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16);
 }
-// The program's font on the toolkit: "ＭＳ ゴシック" is drawn with IPAGothic, sizes in points
-// become pixel heights as on a 96 dots-per-inch screen.
+// The program's fonts on the toolkit: "ＭＳ ゴシック" is drawn with IPAGothic (and the
+// proportional and Mincho faces with their IPA counterparts); sizes in points become pixel
+// heights at the screen's dots per inch, as the player's system renders them.
 QFont QtFont(const Font& f);
+// Paints what the surface shows (its drawing, or its picture on the back colour).
+void PaintSurface(QPainter& p, const Surface& s);

@@ -31,6 +31,8 @@ void LoadFrmDEBUG() {
 
 void ToggleFrmDEBUG() {
     LoadFrmDEBUG();
-    if (frmDEBUG->form.Visible()) frmDEBUG->form.Hide();
-    else frmDEBUG->form.Show();
+    if (frmDEBUG->form.Visible())
+        frmDEBUG->form.Hide();
+    else
+        frmDEBUG->form.Show();
 }

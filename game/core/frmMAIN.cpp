@@ -90,8 +90,15 @@ void LoadFrmMAIN() {
     f.onMouseUp = [](int b) { frmMAIN_MouseUp(int16_t(b)); };
     f.onQueryUnload = frmMAIN_QueryUnload;
 
-    m.PIC.SetFactory([&f](int i) {
+    // Elements loaded at run time start as hidden copies of the design-time element 0.
+    m.PIC.SetFactory([&m, &f](int i) {
         auto p = std::make_unique<PictureBox>(&f, i);
+        if (m.PIC.Exists(0)) {
+            PictureBox& model = m.PIC(0);
+            p->SetBackColor(model.BackColor());
+            p->SetForeColor(model.ForeColor());
+            p->SetFont(model.GetFont());
+        }
         p->SetVisible(false);
         p->onMouseDown = [i](int b) { PIC_MouseDown(int16_t(i), int16_t(b)); };
         p->onMouseUp = [i](int b) { PIC_MouseUp(int16_t(i), int16_t(b)); };
@@ -103,13 +110,21 @@ void LoadFrmMAIN() {
     menu.SetForeColor(0x000000);
     m.lblPIC.SetFactory([&m](int i) {
         auto l = std::make_unique<Label>(&m.PIC(0), i);
+        if (m.lblPIC.Exists(0)) {
+            Label& model = m.lblPIC(0);
+            l->SetBackColor(model.BackColor());
+            l->SetForeColor(model.ForeColor());
+            l->SetFont(model.GetFont());
+        }
         l->SetVisible(false);
         l->onMouseDown = [i](int b) { lblPIC_MouseDown(int16_t(i), int16_t(b)); };
         l->onMouseUp = [i](int b) { lblPIC_MouseUp(int16_t(i), int16_t(b)); };
         l->onMouseMove = [i] { lblPIC_MouseMove(int16_t(i)); };
         return l;
     });
-    m.lblPIC.Load(0);
+    Label& row = m.lblPIC.Load(0);
+    row.SetBackColor(0x000000);
+    row.SetForeColor(0xFFFFFF);
 
     m.tmrMUSIC.SetEnabled(false);
     m.tmrMUSIC.onTimer = tmrMUSIC_Timer;
@@ -136,21 +151,27 @@ void frmMAIN_KeyDown(int16_t keyCode) {
     gsInputQue += "K" + Right("0" + Hex(keyCode), 2);
 }
 
-void frmMAIN_KeyUp(int16_t) { gnKeyCode = 0; }
+void frmMAIN_KeyUp(int16_t) {
+    gnKeyCode = 0;
+}
 
 void frmMAIN_MouseDown(int16_t button) {
     gnMouseButton = button;
     gsInputQue += "M99";
 }
 
-void frmMAIN_MouseUp(int16_t) { gnMouseButton = 0; }
+void frmMAIN_MouseUp(int16_t) {
+    gnMouseButton = 0;
+}
 
 void PIC_MouseDown(int16_t index, int16_t button) {
     gnMouseButton = button;
     gsInputQue += "M" + Right("0" + Str(index), 2);
 }
 
-void PIC_MouseUp(int16_t, int16_t) { gnMouseButton = 0; }
+void PIC_MouseUp(int16_t, int16_t) {
+    gnMouseButton = 0;
+}
 
 void lblPIC_MouseDown(int16_t index, int16_t button) {
     if (button == MB_LEFT) {
@@ -161,7 +182,9 @@ void lblPIC_MouseDown(int16_t index, int16_t button) {
     }
 }
 
-void lblPIC_MouseMove(int16_t index) { gnMouseIndex = index; }
+void lblPIC_MouseMove(int16_t index) {
+    gnMouseIndex = index;
+}
 
 void lblPIC_MouseUp(int16_t, int16_t) {
     gnMouseIndex = 0;

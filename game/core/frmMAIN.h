@@ -6,9 +6,9 @@
 
 struct tFrmMAIN {
     Form form;
-    ControlArray<PictureBox> PIC;  // drawing layers; element 0 is the menu box
-    ControlArray<Label> lblPIC;    // the menu box's rows
-    Timer tmrMUSIC{500};           // music watchdog
+    ControlArray<PictureBox> PIC; // drawing layers; element 0 is the menu box
+    ControlArray<Label> lblPIC;   // the menu box's rows
+    Timer tmrMUSIC{500};          // music watchdog
     // Battle and course display.
     std::unique_ptr<Frame> fraTYPES;
     ControlArray<TextBox> txtINPUT;
