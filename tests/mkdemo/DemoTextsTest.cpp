@@ -1,0 +1,421 @@
+// The demo set's character files, battle scripts, stories and endings: read the way the
+// game reads them, and every file, picture, sound, label and music number they name is
+// in the set.
+#include "platform/Strings.h"
+#include "tests/mkdemo/DemoTree.h"
+#include "tools/mkdemo/Personality.h"
+#include "tools/mkdemo/Roster.h"
+#include <set>
+
+namespace {
+
+std::string P(int n) {
+    return ZeroPad(n, 2);
+}
+
+// A character file read like the battle slot loader: the sections the battle needs,
+// up to the "END" that closes the description.
+struct ChrFile {
+    std::map<std::string, std::vector<std::string>> fields;
+    std::vector<std::string> course, victory;
+    std::vector<std::string> description;
+};
+
+ChrFile ReadChr(int n) {
+    ChrFile c;
+    TextReader in(DemoProject("CHR" + P(n) + ".TXT"));
+    const std::map<std::string, int> counts = {
+        {"[名前]", 1},           {"[能力値]", 3},       {"[背景]", 1},   {"[ダメージ]", 1},
+        {"[ライバルバトル]", 1}, {"[アルゴリズム]", 1}, {"[ＢＧＭ]", 1}, {"[ＷＡＶ]", 32},
+        {"[開始]", 64},          {"[パターン]", 100}};
+    while (!in.Eof()) {
+        std::string f = in.ReadField();
+        if (f == "END") break;
+        if (counts.count(f)) {
+            for (int i = 0; i < counts.at(f); ++i) c.fields[f].push_back(in.ReadField());
+        } else if (f == "[対戦キャラ]") {
+            for (int i = 0; i < 12; ++i) c.course.push_back(in.LineInput());
+        } else if (f == "[勝利]") {
+            for (std::string line; !(line = in.LineInput()).empty();) c.victory.push_back(line);
+        } else if (f == "[説明]") {
+            // The battle stops here; the roster goes on to the description lines.
+            for (std::string d; (d = in.ReadField()) != "END";) c.description.push_back(d);
+            c.fields["[説明]"] = {};
+            break;
+        }
+    }
+    return c;
+}
+
+bool IsNumber(const std::string& s) {
+    std::string t = Trim(s);
+    if (!t.empty() && t[0] == '-') t = t.substr(1);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos &&
+           std::stol(Trim(s)) >= -32768 && std::stol(Trim(s)) <= 32767;
+}
+
+// One statement of a script: the keyword and its argument fields, as the compiler splits them.
+struct Statement {
+    std::string keyword;
+    std::vector<std::string> args;
+    std::string line;
+    int Num(size_t i) const {
+        return i < args.size() && IsNumber(args[i]) ? std::stoi(Trim(args[i])) : -99999;
+    }
+};
+
+// The statement table: the argument kinds in order (N number, V number or empty,
+// T text). Lines with another keyword are not statements.
+const std::map<std::string, std::string>& Table() {
+    static const std::map<std::string, std::string> t = {
+        {"no", ""},
+        {"load", "NN"},
+        {"goto", "N"},
+        {"gosub", "N"},
+        {"exit", ""},
+        {"end", ""},
+        {"wait", "N"},
+        {"keywait", ""},
+        {"miriwait", "N"},
+        {"loop", "N"},
+        {"endloop", ""},
+        {"gload", "NNNN"},
+        {"gput", "NNNNNNNNNNN"},
+        {"chrput", "NNNNNNN"},
+        {"ginit", "N"},
+        {"msg", "NNTTTNV"},
+        {"flash", "N"},
+        {"msgbox", "NNNNNN"},
+        {"chrmsgbox", "NNNN"},
+        {"chrmsg", "NTTTNV"},
+        {"msgstack", "NTTT"},
+        {"wave", "NNNN"},
+        {"midi", "NN"},
+        {"chwave", "NNNN"},
+        {"chwave2", "NNNN"},
+        {"select", "TTTTNNNN"},
+        {"flg", "NN"},
+        {"chkflg", "NNN"},
+        {"status", "NNNN"},
+        {"chkstatus", "NNNNN"},
+        {"rnd", "NN"},
+        {"rnd2", "NNN"},
+        {"rndgoto", "NNNNNNNNNN"},
+        {"ending", "N"},
+        {"autoload", "N"},
+        {"autosave", "NNN"},
+        {"flgclr", "NN"},
+        {"advchrset", "NNNNNNNN"},
+        {"advmsgbox", "NNTTT"},
+        {"command", "TNNN"},
+        {"chrdemo", "NN"},
+        {"battle", "NNNNNTNNTNN"},
+    };
+    return t;
+}
+
+// Which argument positions of a statement name labels of the same file.
+const std::map<std::string, std::vector<size_t>>& LabelArgs() {
+    static const std::map<std::string, std::vector<size_t>> t = {
+        {"goto", {0}},
+        {"gosub", {0}},
+        {"chkflg", {1, 2}},
+        {"chkstatus", {3, 4}},
+        {"rnd", {0, 1}},
+        {"rnd2", {1, 2}},
+        {"rndgoto", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select", {4, 5, 6, 7}},
+        {"battle", {9, 10}},
+        {"command", {3}},
+        {"chrdemo", {1}},
+    };
+    return t;
+}
+
+struct Script {
+    std::vector<Statement> statements;
+    int labels = 0;
+    std::vector<std::string> errors;
+};
+
+// Compiles a script as far as its form goes: every statement has its number fields,
+// every label it names exists.
+Script Check(const std::string& rel) {
+    Script s;
+    for (const std::string& raw : DemoLines(rel)) {
+        std::string line = Trim(raw);
+        size_t sp = line.find(' ');
+        Statement st{LCase(line.substr(0, sp)), {}, raw};
+        if (!Table().count(st.keyword)) continue;
+        if (sp != std::string::npos) st.args = Split(line.substr(sp + 1), ",");
+        const std::string& kinds = Table().at(st.keyword);
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            std::string a = i < st.args.size() ? st.args[i] : "";
+            if (kinds[i] == 'N' && !IsNumber(a)) s.errors.push_back("number expected in: " + raw);
+            if (kinds[i] == 'V' && !Trim(a).empty() && !IsNumber(a))
+                s.errors.push_back("bad number in: " + raw);
+        }
+        if (st.keyword == "no") ++s.labels;
+        s.statements.push_back(st);
+    }
+    for (const Statement& st : s.statements) {
+        auto it = LabelArgs().find(st.keyword);
+        if (it == LabelArgs().end()) continue;
+        for (size_t i : it->second) {
+            int l = st.Num(i);
+            if (l < 0 || l > s.labels)
+                s.errors.push_back("label " + std::to_string(l) + " does not exist: " + st.line);
+        }
+    }
+    return s;
+}
+
+// What a statement names outside the script: pictures, sounds, music, sprite patterns.
+void CheckReferences(const Script& s, std::set<int>& patterns, const std::string& rel) {
+    for (const Statement& st : s.statements) {
+        const std::string& k = st.keyword;
+        if (k == "gload") {
+            std::string name = "CG" + ZeroPad(st.Num(1), 4);
+            EXPECT_TRUE(DemoHas(kProject + "/" + name + ".BMP")) << rel << ": " << st.line;
+            if (st.Num(3) == 1) {
+                EXPECT_TRUE(DemoHas(kProject + "/" + name + "M.BMP")) << rel << ": " << st.line;
+            }
+        }
+        if (k == "gload" || k == "msg" || k == "msgbox" || k == "chrmsgbox") {
+            EXPECT_LE(st.Num(0), 22) << rel << ": " << st.line;
+        }
+        if (k == "gput") {
+            EXPECT_TRUE(st.Num(4) <= 22 && st.Num(9) <= 22 && st.Num(10) <= 1)
+                << rel << ": " << st.line;
+        }
+        if (k == "chrput") {
+            EXPECT_TRUE(st.Num(0) >= 1 && st.Num(0) <= 100 && st.Num(1) >= 0 && st.Num(1) <= 1)
+                << rel << ": " << st.line;
+            patterns.insert(st.Num(0));
+        }
+        if (k == "wave" && st.Num(0) == 0) {
+            EXPECT_TRUE(st.Num(1) >= 0 && st.Num(1) <= 7) << rel << ": " << st.line;
+            if (st.Num(2) < 0) {
+                EXPECT_TRUE(DemoHas("WAV/SE" + ZeroPad(st.Num(3), 4) + ".WAV"))
+                    << rel << ": " << st.line;
+            } else
+                EXPECT_TRUE(st.Num(3) >= 0 && st.Num(3) < 32) << rel << ": " << st.line;
+        }
+        if (k == "midi" && st.Num(0) == 0) {
+            EXPECT_TRUE(DemoHas("MUSIC/MUSIC" + ZeroPad(st.Num(1), 2) + ".MID"))
+                << rel << ": " << st.line;
+        }
+        // Texts must fit their windows (full-width characters per line).
+        auto fits = [&](size_t from, size_t to, double width) {
+            for (size_t i = from; i < to && i < st.args.size(); ++i)
+                EXPECT_LE(DisplayWidth(Trim(st.args[i])), width) << rel << ": " << st.line;
+        };
+        if (k == "chrmsg") fits(1, 4, (280 - 12) / 12.0);
+        if (k == "advmsgbox") fits(2, 5, (260 - 12) / 11.0);
+        if (k == "msg") fits(2, 5, (320 - 12) / 12.0);
+    }
+}
+
+bool Uses(const Script& s, const std::string& keyword) {
+    for (const Statement& st : s.statements)
+        if (st.keyword == keyword) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(MkdemoTexts, CharacterFilesGiveTheBattleEverythingBeforeTheDescription) {
+    const int count = int(Roster().size());
+    for (int n = 0; n < count; ++n) {
+        SCOPED_TRACE("CHR" + P(n));
+        ChrFile c = ReadChr(n);
+        for (const char* section :
+             {"[名前]", "[能力値]", "[背景]", "[ダメージ]", "[ライバルバトル]", "[アルゴリズム]",
+              "[ＢＧＭ]", "[ＷＡＶ]", "[開始]", "[パターン]", "[説明]"})
+            EXPECT_TRUE(c.fields.count(section))
+                << section << " is missing or stands after the description";
+        EXPECT_FALSE(c.fields["[名前]"][0].empty());
+        for (const std::string& a : c.fields["[能力値]"]) {
+            EXPECT_TRUE(IsNumber(a) && std::stoi(a) >= 0 && std::stoi(a) <= 9) << a;
+        }
+        EXPECT_EQ(DemoImage(kProject + "/" + c.fields["[背景]"][0]).size(), QSize(480, 240));
+        EXPECT_TRUE(
+            DemoHas("MUSIC/MUSIC" + ZeroPad(std::stoi(c.fields["[ＢＧＭ]"][0]), 2) + ".MID"));
+        int rival = std::stoi(c.fields["[ライバルバトル]"][0]);
+        EXPECT_TRUE(rival >= 0 && rival < count && rival != n);
+        for (const char* section : {"[ＷＡＶ]", "[開始]"})
+            for (const std::string& v : c.fields[section]) {
+                ASSERT_TRUE(IsNumber(v)) << section << " " << v;
+                EXPECT_TRUE(DemoHas(kProject + "/CH" + P(n) + ZeroPad(std::stoi(v), 2) + ".WAV"))
+                    << section << " names voice " << v;
+            }
+        for (const std::string& v : c.fields["[パターン]"]) {
+            ASSERT_TRUE(IsNumber(v)) << v;
+            int code = std::stoi(v), d = code % 100;
+            EXPECT_TRUE(code >= 0 && code < 400) << code;
+            // Wide and tall cells must stay inside the 10 x 10 sheet.
+            if (code / 100 == 1 || code / 100 == 3) {
+                EXPECT_LE(d % 10, 8) << code;
+            }
+            if (code / 100 >= 2) {
+                EXPECT_LE(d / 10, 8) << code;
+            }
+        }
+        ASSERT_EQ(c.course.size(), 12u);
+        for (const std::string& line : c.course) {
+            std::vector<std::string> f = Split(line, ",");
+            ASSERT_EQ(f.size(), 2u) << line;
+            EXPECT_FALSE(f[0].empty());
+            ASSERT_EQ(f[1].size(), 36u) << line;
+            std::set<int> fixed;
+            for (size_t s = 0; s < 36; s += 6)
+                for (size_t part = 0; part < 3; ++part) {
+                    std::string two = f[1].substr(s + 2 * part, 2);
+                    if (two == "??") continue;
+                    ASSERT_TRUE(IsNumber(two)) << line;
+                    if (part == 0) {
+                        EXPECT_TRUE(DemoHas(kProject + "/CHR" + two + ".TXT")) << line;
+                        EXPECT_NE(std::stoi(two), n) << line;
+                        EXPECT_TRUE(fixed.insert(std::stoi(two)).second)
+                            << line << " names an opponent twice";
+                    }
+                }
+        }
+        EXPECT_TRUE(c.victory.size() >= 3 && c.victory.size() <= 15);
+        for (const std::string& v : c.victory) {
+            EXPECT_EQ(Split(v, ",").size(), 2u) << v;
+        }
+        EXPECT_TRUE(!c.description.empty() && c.description.size() <= 5);
+        EXPECT_TRUE(DemoHas(kProject + "/CH" + P(n) + ".BMP") &&
+                    DemoHas(kProject + "/CH" + P(n) + "M.BMP"));
+    }
+}
+
+TEST(MkdemoTexts, MessageFilesHoldThreeLinesForEveryOpponent) {
+    for (const Character& c : Roster()) {
+        TextReader in(DemoProject("MSG" + P(c.no) + ".TXT"));
+        std::vector<std::string> fields;
+        while (!in.Eof()) fields.push_back(in.ReadField());
+        ASSERT_EQ(fields.size(), 3 * Roster().size()) << c.name;
+        for (const std::string& f : fields) {
+            EXPECT_FALSE(f.empty()) << c.name;
+            EXPECT_LE(DisplayWidth(f), (320 - 12) / 12.0) << c.name << ": " << f;
+        }
+        // The message to a beaten opponent names that opponent.
+        if (c.no != 1) {
+            EXPECT_NE((fields[3] + fields[4] + fields[5]).find(Roster()[1].name), std::string::npos)
+                << c.name;
+        }
+    }
+}
+
+TEST(MkdemoTexts, BattleScriptsDefineSixCommandsCoveringEveryLevel) {
+    for (const Character& c : Roster()) {
+        std::string rel = kProject + "/SCR" + P(c.no) + ".TXT";
+        Script s = Check(rel);
+        EXPECT_TRUE(s.errors.empty()) << rel << ": " << (s.errors.empty() ? "" : s.errors[0]);
+        std::vector<const Statement*> commands;
+        for (const Statement& st : s.statements)
+            if (st.keyword == "command") commands.push_back(&st);
+        ASSERT_EQ(commands.size(), 6u) << rel;
+        // Levels are an ability (0..9) plus the combo (-1 and up); the first five
+        // commands are the ones chosen by level.
+        for (int level = -1; level <= 30; ++level) {
+            bool covered = false;
+            for (size_t i = 0; i < 5; ++i)
+                covered |= commands[i]->Num(1) <= level && level <= commands[i]->Num(2);
+            EXPECT_TRUE(covered) << rel << ": level " << level;
+        }
+        std::set<int> patterns;
+        CheckReferences(s, patterns, rel);
+        for (const char* k : {"chrput", "gput", "wave", "flash", "miriwait"}) {
+            EXPECT_TRUE(Uses(s, k)) << rel << " uses no " << k;
+        }
+        // Each command's animation ends before the next label starts.
+        int ends = 0;
+        for (const Statement& st : s.statements) ends += st.keyword == "end";
+        EXPECT_EQ(ends, s.labels) << rel;
+    }
+}
+
+TEST(MkdemoTexts, DemoScriptsTalkBeforeEveryOpponent) {
+    for (const Character& c : Roster()) {
+        std::string rel = kProject + "/DEMO" + P(c.no) + ".TXT";
+        Script s = Check(rel);
+        EXPECT_TRUE(s.errors.empty()) << rel << ": " << (s.errors.empty() ? "" : s.errors[0]);
+        std::set<int> opponents;
+        for (const Statement& st : s.statements)
+            if (st.keyword == "chrdemo") opponents.insert(st.Num(0));
+        EXPECT_EQ(opponents.size(), Roster().size()) << rel;
+        EXPECT_TRUE(Uses(s, "chrmsgbox") && Uses(s, "chrmsg")) << rel;
+        std::set<int> patterns;
+        CheckReferences(s, patterns, rel);
+    }
+}
+
+TEST(MkdemoTexts, StoriesUsePicturesChoicesFlagsAndABattle) {
+    for (int n : {1, 4}) {
+        std::string rel = kProject + "/STORY" + P(n) + ".TXT";
+        Script s = Check(rel);
+        EXPECT_TRUE(s.errors.empty()) << rel << ": " << (s.errors.empty() ? "" : s.errors[0]);
+        for (const char* k : {"gload", "advchrset", "advmsgbox", "msg", "select", "flg"}) {
+            EXPECT_TRUE(Uses(s, k)) << rel << " uses no " << k;
+        }
+        std::set<int> patterns;
+        CheckReferences(s, patterns, rel);
+        for (const Statement& st : s.statements)
+            if (st.keyword == "battle") {
+                EXPECT_TRUE(DemoHas(kProject + "/CHR" + P(st.Num(3) % 100) + ".TXT")) << st.line;
+                EXPECT_TRUE(DemoHas(kProject + "/CHR" + P(st.Num(6) % 100) + ".TXT")) << st.line;
+            }
+    }
+    EXPECT_TRUE(Uses(Check(kProject + "/STORY04.TXT"), "battle"));
+    EXPECT_TRUE(Uses(Check(kProject + "/STORY04.TXT"), "chkflg"));
+}
+
+TEST(MkdemoTexts, EndingsUseEveryCommandAndFitTheScreen) {
+    const std::set<std::string> all = {"CLS", "MSG", "MSGEX", "WAIT", "PIC", "LOGO", "MOVE"};
+    for (const Character& c : Roster()) {
+        std::string rel = kProject + "/END" + P(c.no) + ".TXT";
+        QImage sheet = DemoImage(kProject + "/END" + P(c.no) + ".BMP");
+        std::set<std::string> used;
+        int line = 0;
+        for (const std::string& raw : DemoLines(rel)) {
+            std::string l = Trim(raw);
+            if (l.empty()) continue;
+            size_t sp = l.find(' ');
+            std::string cmd = l.substr(0, sp),
+                        arg = sp == std::string::npos ? "" : l.substr(sp + 1);
+            EXPECT_TRUE(all.count(cmd)) << rel << ": " << raw;
+            used.insert(cmd);
+            if (cmd == "CLS") line = 0;
+            if (cmd == "MOVE") line = std::stoi(arg);
+            if (cmd == "LOGO") line += 3;
+            if (cmd == "MSG" || cmd == "MSGEX") {
+                ++line;
+                std::vector<std::string> f = Split(arg, ",");
+                EXPECT_LE(f.size(), 2u) << rel << ": " << raw;
+                double width = cmd == "MSG" ? (582 - 60) / 20.0 : 582 / 20.0;
+                EXPECT_LE(DisplayWidth(f[0]), width) << rel << ": " << raw;
+                int y = cmd == "MSG" ? 220 + 30 * line : 50 + 35 * line;
+                EXPECT_LE(y + 20, 413) << rel << ": " << raw << " falls off the screen";
+            }
+            if (cmd == "PIC") {
+                int n = std::stoi(arg);
+                EXPECT_LE((n % 2 ? 400 : 0) + 400, sheet.width()) << rel << ": " << raw;
+                EXPECT_LE((n / 2) * 200 + 200, sheet.height()) << rel << ": " << raw;
+            }
+        }
+        EXPECT_EQ(used, all) << rel;
+    }
+    std::vector<std::string> staff = DemoLines(kProject + "/STAFF.TXT");
+    EXPECT_GT(staff.size(), 10u);
+}
+
+TEST(MkdemoTexts, ManualIsAJapanesePageAboutPlaying) {
+    std::string html = DemoBytes(kProject + "/man.html");
+    EXPECT_NE(html.find("<meta charset=\"UTF-8\">"), std::string::npos);
+    for (const char* topic : {"ローマ字", "オプション", "難易度", "Enter", "Esc", "F10", "コンボ",
+                              "ブロック", "HOKANTOOL", "</html>"})
+        EXPECT_NE(html.find(topic), std::string::npos) << topic;
+}

@@ -1,0 +1,43 @@
+// What each kind of fighter says: voice lines (kana only, for the synthesiser), victory
+// lines, after-battle messages and opening talks. "{opp}" stands for the name of the
+// character spoken about, "{you}" for the one spoken to.
+#pragma once
+#include "tools/mkdemo/Roster.h"
+#include <array>
+#include <string>
+#include <vector>
+
+// The voice files every fighter has, by file number (CHnn + two digits).
+enum VoiceNo {
+    kVoLose,
+    kVoAttack,
+    kVoStrong,
+    kVoFinisher,
+    kVoHurt,
+    kVoWin,
+    kVoMagic,
+    kVoStart,
+    kVoRival,
+    kVoiceCount
+};
+
+struct Speech {
+    std::array<std::string, kVoiceCount> voice;
+    std::string damage;
+    std::vector<std::string> victory;
+    std::vector<std::array<std::string, 3>> winMsg;
+    std::array<std::string, 3> mirrorMsg;
+    std::vector<std::vector<std::string>> greet;
+    std::vector<std::vector<std::string>> reply;
+    std::string rivalGreet;
+    std::string rivalReply;
+};
+
+const Speech& SpeechOf(Personality p);
+// Width of a text in full-width characters (a half-width character counts one half).
+double DisplayWidth(const std::string& text);
+// Breaks a text into lines of at most `maxWidth`, at its spaces or after its
+// punctuation; a text that fits stays one line.
+std::vector<std::string> Wrap(const std::string& text, double maxWidth);
+// Replaces "{opp}" and "{you}".
+std::string Fill(std::string text, const std::string& opp, const std::string& you = "");
