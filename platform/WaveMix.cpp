@@ -1,0 +1,179 @@
+#include "platform/WaveMix.h"
+#include "platform/Files.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <map>
+
+namespace {
+constexpr int DEFAULT_RATE = 44100;
+constexpr int DEVICE_SAMPLES = 1024; // about 23 ms of latency at 44.1 kHz
+
+int deviceUsers = 0;
+
+// One mixing session at a time: the game opens one for its whole run.
+struct Session {
+    int32_t handle = 0;
+    int rate = DEFAULT_RATE;
+    int channels = 2;
+    bool active = false;
+    bool channelOpen[WMIX_MAX_CHANNELS] = {};
+    std::map<int32_t, Mix_Chunk*> waves;
+};
+Session session;
+int32_t lastHandle = 0;
+
+int32_t newHandle() {
+    if (++lastHandle <= 0) lastHandle = 1;
+    return lastHandle;
+}
+
+uint32_t u16(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8);
+}
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+    return u16(b, at) | u16(b, at + 2) << 16;
+}
+
+bool isSession(int32_t mixer) {
+    return mixer != 0 && mixer == session.handle;
+}
+bool validChannel(int32_t ch) {
+    return ch >= 0 && ch < WMIX_MAX_CHANNELS;
+}
+} // namespace
+
+bool AudioDeviceAcquire(int rate, int channels) {
+    if (deviceUsers > 0) {
+        ++deviceUsers;
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, channels, DEVICE_SAMPLES) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(WMIX_MAX_CHANNELS);
+    deviceUsers = 1;
+    return true;
+}
+
+void AudioDeviceRelease() {
+    if (deviceUsers == 0 || --deviceUsers > 0) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDeviceFormat(int& rate, int& channels) {
+    Uint16 format = 0;
+    return deviceUsers > 0 && Mix_QuerySpec(&rate, &format, &channels) != 0;
+}
+
+int32_t WaveMixConfigureInit(const std::vector<uint8_t>& config) {
+    if (session.handle != 0 || config.size() < 10 || u16(config, 0) != 10) return 0;
+    uint32_t flags = u32(config, 2);
+    int channels = 2, rate = DEFAULT_RATE;
+    if (flags & WMIX_CONFIG_CHANNELS) {
+        channels = int(u16(config, 6));
+        if (channels != 1 && channels != 2) return 0;
+    }
+    if (flags & WMIX_CONFIG_SAMPLINGRATE) {
+        switch (u16(config, 8)) {
+        case 11: rate = 11025; break;
+        case 22: rate = 22050; break;
+        case 44: rate = 44100; break;
+        default: return 0;
+        }
+    }
+    session = Session{};
+    session.handle = newHandle();
+    session.rate = rate;
+    session.channels = channels;
+    return session.handle;
+}
+
+int32_t WaveMixActivate(int32_t mixer, bool activate) {
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    if (activate == session.active) return WMIX_OK;
+    if (activate) {
+        if (!AudioDeviceAcquire(session.rate, session.channels)) return WMIX_ERR_NODEVICE;
+        session.active = true;
+    } else {
+        for (int ch = 0; ch < WMIX_MAX_CHANNELS; ++ch) Mix_HaltChannel(ch);
+        session.active = false;
+        AudioDeviceRelease();
+    }
+    return WMIX_OK;
+}
+
+int32_t WaveMixOpenWave(int32_t mixer, const std::string& winPath, int32_t, int32_t flags) {
+    // Waves are converted to the device's format, so the device must be open.
+    if (!isSession(mixer) || !session.active || flags != 0) return 0;
+    if (!FileExists(winPath)) return 0;
+    Mix_Chunk* chunk = Mix_LoadWAV(HostPath(winPath).c_str());
+    if (!chunk) return 0;
+    int32_t h = newHandle();
+    session.waves[h] = chunk;
+    return h;
+}
+
+int32_t WaveMixOpenChannel(int32_t mixer, int32_t channel, int32_t flags) {
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    if (flags == WMIX_ALL) {
+        for (bool& open : session.channelOpen) open = true;
+        return WMIX_OK;
+    }
+    if (!validChannel(channel)) return WMIX_ERR_BADPARAM;
+    session.channelOpen[channel] = true;
+    return WMIX_OK;
+}
+
+int32_t WaveMixPlay(const std::vector<uint8_t>& params) {
+    if (params.size() < 24 || u16(params, 0) != 24) return WMIX_ERR_BADPARAM;
+    int32_t mixer = int32_t(u32(params, 2));
+    int32_t channel = int32_t(u32(params, 6));
+    int32_t wave = int32_t(u32(params, 10));
+    uint32_t loops = u16(params, 22);
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    if (!session.active) return WMIX_ERR_NOTACTIVE;
+    if (!validChannel(channel) || !session.channelOpen[channel]) return WMIX_ERR_BADPARAM;
+    auto it = session.waves.find(wave);
+    if (it == session.waves.end()) return WMIX_ERR_BADHANDLE;
+    int times = loops == 0xFFFF ? -1 : int(loops);
+    return Mix_PlayChannel(channel, it->second, times) == channel ? WMIX_OK : WMIX_ERR_BADPARAM;
+}
+
+int32_t WaveMixFlushChannel(int32_t mixer, int32_t channel, int32_t flags) {
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    if (flags != WMIX_ALL && !validChannel(channel)) return WMIX_ERR_BADPARAM;
+    if (session.active) Mix_HaltChannel(flags == WMIX_ALL ? -1 : channel);
+    return WMIX_OK;
+}
+
+int32_t WaveMixFreeWave(int32_t mixer, int32_t wave) {
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    auto it = session.waves.find(wave);
+    if (it == session.waves.end()) return WMIX_ERR_BADHANDLE;
+    Mix_FreeChunk(it->second); // stops any channel still playing it
+    session.waves.erase(it);
+    return WMIX_OK;
+}
+
+int32_t WaveMixCloseSession(int32_t mixer) {
+    if (!isSession(mixer)) return WMIX_ERR_BADHANDLE;
+    if (session.active)
+        for (int ch = 0; ch < WMIX_MAX_CHANNELS; ++ch) Mix_HaltChannel(ch);
+    for (auto& [h, chunk] : session.waves) Mix_FreeChunk(chunk);
+    bool active = session.active;
+    session = Session{};
+    if (active) AudioDeviceRelease();
+    return WMIX_OK;
+}
+
+int WaveMixLoadedWaves() {
+    return int(session.waves.size());
+}
+
+bool WaveMixChannelPlaying(int channel) {
+    return session.active && validChannel(channel) && Mix_Playing(channel) != 0;
+}
