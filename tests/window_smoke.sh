@@ -3,7 +3,7 @@
 # checks that a second start ends at once, and that closing the window ends the game.
 set -euo pipefail
 game=$1
-demo=$2
+demo=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config

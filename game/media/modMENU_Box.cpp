@@ -1,0 +1,132 @@
+#include "game/media/modMENU_Box.h"
+#include "common/modCOMMON.h"
+#include "game/core/frmMAIN.h"
+#include "game/media/modGRAPHIC.h"
+#include "platform/Clock.h"
+#include <cmath>
+
+namespace {
+constexpr uint32_t WHITE = 0xFFFFFF, GREY = 0x808080, BLACK = 0x000000;
+
+int16_t styleWidth(int16_t style) {
+    switch (style) {
+    case 1: return 456;
+    case 2: return 216;
+    case 3: return 116;
+    case 4: return 320;
+    default: return 116;
+    }
+}
+
+double wholeSeconds() { return std::floor(SteadySeconds()); }
+
+int16_t stateOf(const VbArray<tMenuItem>& items, int16_t i) {
+    return i >= items.LBound() && i <= items.UBound() ? items(i).nState : int16_t(-2);
+}
+} // namespace
+
+void PutMenuFrame(int16_t style, int16_t left, int16_t top, int16_t last, int16_t heightMode) {
+    int w = styleWidth(style);
+    int h = heightMode == -1 ? 266 : 25 * (last + 1) + 16;
+    PictureBox& box = frmMAIN->PIC(0);
+    box.Move(left, top, w, h);
+    box.SetBackColor(BLACK);
+    box.SetVisible(true);
+    box.ZOrder(Z_FRONT);
+    box.Cls(); // a box of another size left nothing behind
+    Surface& s = box.surface();
+    for (int k = 1; k <= 3; ++k) s.Box(k, k, w - 1 - k, h - 1 - k, s.foreColor);
+    for (int k = 0; k <= 9; ++k) {
+        Label& l = frmMAIN->lblPIC(k);
+        l.SetFontSize(FontPoints(12));
+        l.Move(8, 25 * k + 8, w - 16, 25);
+        l.SetBackColor(BLACK);
+        l.SetForeColor(WHITE);
+        l.SetVisible(false);
+    }
+}
+
+void PutMenuItem(int16_t state, int16_t index, int16_t cursor) {
+    uint32_t c = state == -1 || state == 0 ? WHITE : state == 1 ? GREY : BLACK;
+    Label& l = frmMAIN->lblPIC(index);
+    if (index == cursor) {
+        l.SetForeColor(BLACK);
+        l.SetBackColor(c);
+    } else {
+        l.SetForeColor(c);
+        l.SetBackColor(BLACK);
+    }
+}
+
+int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenuItem>& items,
+                   int16_t allowCancel, int16_t heightMode, std::optional<int16_t> initial,
+                   std::optional<int16_t> timeout) {
+    int16_t last = int16_t(items.UBound());
+    PutMenuFrame(style, left, top, last, heightMode);
+    int16_t first = -1;
+    for (int16_t i = 0; i <= last; ++i) {
+        Label& l = frmMAIN->lblPIC(i);
+        l.SetCaption(items(i).sCaption);
+        l.SetVisible(true);
+        if (first == -1 && items(i).nState != -1) first = i;
+        PutMenuItem(items(i).nState, i, first);
+    }
+    gnMouseIndex = initial ? *initial : first;
+    for (int16_t i = 0; i <= last; ++i) PutMenuItem(items(i).nState, i, gnMouseIndex);
+
+    auto redraw = [&](int16_t line, int16_t cursor) {
+        if (line >= 0 && line <= last) PutMenuItem(items(line).nState, line, cursor);
+    };
+    int16_t prev = 0;
+    double start = wholeSeconds();
+    // One pass of the loop: the result when the box is to close.
+    auto pass = [&]() -> std::optional<int16_t> {
+        switch (gnKeyCode) {
+        case 13:
+        case 96:
+        case 45:
+            if (stateOf(items, gnMouseIndex) == 0) return gnMouseIndex;
+            break;
+        case 38:
+        case 104:
+            if (first < gnMouseIndex) {
+                --gnMouseIndex;
+                WaitTime(1);
+            }
+            break;
+        case 40:
+        case 98:
+            if (gnMouseIndex < last) {
+                ++gnMouseIndex;
+                WaitTime(1);
+            }
+            break;
+        default: break;
+        }
+        if (gnMouseButton == 1 && first <= gnMouseIndex && gnMouseIndex <= last &&
+            items(gnMouseIndex).nState == 0)
+            return gnMouseIndex;
+        if (gnMouseButton == 2 && allowCancel) return MENU_CANCEL;
+        if (gnMode == 9999) return MENU_CLOSED;
+        if (timeout && wholeSeconds() - start > *timeout) return MENU_TIMEOUT;
+        if (gnMouseIndex != prev) {
+            start = wholeSeconds(); // any move restarts the idle time
+            if (gnMouseIndex < first) gnMouseIndex = first;
+            if (gnMouseIndex > last) gnMouseIndex = last;
+            redraw(prev, gnMouseIndex);
+            redraw(gnMouseIndex, gnMouseIndex);
+            prev = gnMouseIndex;
+        }
+        DoEvents();
+        return std::nullopt;
+    };
+    std::optional<int16_t> result;
+    while (!(result = pass())) {
+    }
+    redraw(prev, gnMouseIndex);
+    redraw(gnMouseIndex, gnMouseIndex);
+    redraw(gnMouseIndex, -1);
+    gnMouseButton = 0;
+    frmMAIN->PIC(0).SetVisible(false);
+    return *result;
+}

@@ -1,0 +1,150 @@
+#include "../platform/AudioFixtures.h"
+#include "InputScript.h"
+#include "MainWindow.h"
+#include "TempDir.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/screens/modTitle.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// A small data folder with the title's files, and a script of inputs played while the
+// title runs. Any message box fails the test.
+struct TitleTest : ::testing::Test {
+    TempDir data;
+    InputScript script;
+    bool menuSeen = false, musicSeen = false;
+
+    void SetUp() override {
+        data.write("MUSIC/MUSIC01.MID", audiofix::OneNoteMidi(0.5, 1.0));
+        data.write("WAV/SE0001.WAV", audiofix::SineWav(0.1));
+        data.write("PROJ/man.html", "<html></html>");
+        gsDataPath = data.str();
+        gsProject = "PROJ";
+        ShownMainWindow();
+        SetMsgBoxResponder([](const MsgBoxCall& c) {
+            ADD_FAILURE() << "unexpected message box: " << c.text;
+            return int(MR_OK);
+        });
+        ClearKey();
+        gnMode = 1000;
+        gnSubMode = 0;
+        script.everyTick = [this] {
+            menuSeen = menuSeen || frmMAIN->PIC(0).Visible();
+            musicSeen = musicSeen || frmMAIN->tmrMUSIC.Enabled();
+            playChoice();
+        };
+    }
+    void TearDown() override {
+        SetMsgBoxResponder(nullptr);
+        ClearKey();
+        gnMode = 1000;
+        gnSubMode = 0;
+        gnIsChallenge = 0;
+    }
+    void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
+    // Once the menu is up: point at line `item`, then press Enter a tenth later.
+    int choice = -1;
+    double pointedAt = -1;
+    void choose(int item) {
+        choice = item;
+        pointedAt = -1;
+    }
+    void playChoice() {
+        if (choice < 0 || !frmMAIN->PIC(0).Visible()) return;
+        double now = SteadySeconds();
+        if (pointedAt < 0) {
+            gnMouseIndex = int16_t(choice);
+            pointedAt = now;
+        } else if (now - pointedAt > 0.1) {
+            gnKeyCode = 13;
+            choice = -1;
+        }
+    }
+    int16_t run() { return script.run(Main_Title); }
+};
+} // namespace
+
+TEST_F(TitleTest, EachItemGivesItsModeAndSideEffects) {
+    struct Case {
+        int item;
+        int16_t mode, subMode, challenge;
+    } cases[] = {{0, 3000, 3100, 0}, {1, 3000, 3100, -1}, {2, 6000, 0, 0},
+                 {3, 5000, 0, 0},    {4, 7000, 0, 0},     {5, 9999, 0, 0}};
+    for (auto c : cases) {
+        gnIsChallenge = c.challenge ? 0 : -1; // the title must set it either way
+        menuSeen = musicSeen = false;
+        ClearKey(); // the last Enter was released
+        choose(c.item);
+        EXPECT_EQ(run(), c.mode) << "item " << c.item;
+        EXPECT_EQ(gnSubMode, c.subMode) << "item " << c.item;
+        if (c.mode == 3000) {
+            EXPECT_EQ(gnIsChallenge, c.challenge) << "item " << c.item;
+        }
+        EXPECT_TRUE(menuSeen);
+        EXPECT_TRUE(musicSeen);
+        EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled()) << "music still on after item " << c.item;
+        EXPECT_FALSE(frmMAIN->PIC(0).Visible());
+        EXPECT_EQ(gtSE(1).sPath, LCase(data.str() + "\\WAV\\SE0001.WAV"));
+    }
+}
+
+TEST_F(TitleTest, ManualIsGreyedWithoutItsPage) {
+    VbArray<tMenuItem> items;
+    SetTitleMenu(items);
+    EXPECT_EQ(items(2).nState, 0);
+    std::remove((data.str() + "/PROJ/man.html").c_str());
+    SetTitleMenu(items);
+    ASSERT_EQ(items.UBound(), 5);
+    EXPECT_EQ(items(2).sCaption, "マニュアル");
+    EXPECT_EQ(items(2).nState, 1);
+    EXPECT_EQ(items(2).nCode, 6000);
+    EXPECT_EQ(items(0).sCaption, "１Ｐモード");
+    EXPECT_EQ(items(5).nCode, 9999);
+}
+
+TEST_F(TitleTest, ClosingDuringTheLogoEndsWithoutTheMenu) {
+    at(0.3, [] { gnMode = 9999; });
+    EXPECT_EQ(run(), 9999);
+    EXPECT_FALSE(menuSeen);
+    EXPECT_FALSE(musicSeen);
+}
+
+TEST_F(TitleTest, ClosingWhileTheMenuIsUpStopsTheMusic) {
+    at(1.6, [] { gnMode = 9999; });
+    EXPECT_EQ(run(), 9999);
+    EXPECT_TRUE(menuSeen);
+    EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
+    EXPECT_FALSE(frmMAIN->PIC(0).Visible());
+}
+
+// Run in a child process under a fast clock by IdleForFifteenSecondsStartsTheDemo.
+TEST_F(TitleTest, DISABLED_IdleUnderFastClock) {
+    ASSERT_GE(TimeScale(), 10);
+    double start = SteadySeconds();
+    EXPECT_EQ(run(), 1010);
+    EXPECT_EQ(gnSubMode, 1010);
+    EXPECT_GE(SteadySeconds() - start, 16.0); // the logo second and fifteen idle ones
+    EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
+}
+
+TEST(TitleIdle, IdleForFifteenSecondsStartsTheDemo) {
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("KEYDUEL_TIME_SCALE", "20", 1);
+        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=TitleTest.DISABLED_IdleUnderFastClock", "--gtest_brief=1",
+              (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
