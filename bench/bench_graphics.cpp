@@ -1,4 +1,5 @@
 // The cost of drawing: memory once the layers exist, and one battle frame.
+#include "BenchWindow.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
@@ -14,31 +15,6 @@
 #include <unistd.h>
 
 namespace {
-double residentMb() {
-    std::ifstream in("/proc/self/statm");
-    long size = 0, pages = 0;
-    in >> size >> pages;
-    return double(pages) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The main window as the game shows it at the title: created, shown, its layers made and
-// the shared pictures loaded from the demo data folder when the build has written it.
-void openTitleWindow() {
-    if (frmMAIN) return;
-    if (FileExists(PathJoin(KEYDUEL_DEMO_DIR, "PROJVAVUZO2.TXT"))) {
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        Try([] {
-            ReadProjList();
-            if (gtProject.UBound() >= 1) gsProject = gtProject(1).sProjFolder;
-        });
-    }
-    LoadFrmMAIN();
-    frmMAIN->form.SetClientSize(582, 413);
-    frmMAIN->form.Show();
-    CreateLayers();
-    for (int i = 0; i < 20; ++i) ProcessPendingEvents();
-}
-
 void BM_TitleMemory(benchmark::State& state) {
     for (auto _ : state) openTitleWindow();
     int allocated = 0;

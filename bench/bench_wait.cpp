@@ -1,5 +1,8 @@
 // The cost of waiting: CPU while a screen polls, and the accuracy of a timed wait.
+#include "BenchWindow.h"
 #include "common/modCOMMON.h"
+#include "game/media/modMIDI.h"
+#include "game/screens/modTitle.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include <benchmark/benchmark.h>
@@ -14,17 +17,45 @@ double cpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A screen's polling loop, as the mode loop and the menus run it.
-void BM_IdleLoopCpu(benchmark::State& state) {
+// The title screen on the demo data with its menu left alone: the memory of the whole
+// program at the title, the CPU with the title music playing (the synthesiser's share),
+// then the CPU of the screen's polling loop alone once the music is stopped.
+void BM_TitleScreen(benchmark::State& state) {
+    openTitleWindow();
+    SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
     for (auto _ : state) {
-        double cpu0 = cpuSeconds();
-        auto t0 = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3)) DoEvents();
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+        int phase = 0;
+        double cpu0 = 0, wall0 = 0;
+        auto measure = [&](const char* counter) {
+            state.counters[counter] = 100.0 * (cpuSeconds() - cpu0) / (SteadySeconds() - wall0);
+            cpu0 = cpuSeconds();
+            wall0 = SteadySeconds();
+        };
+        Timer watch(50);
+        watch.onTimer = [&] {
+            if (phase == 0 && frmMAIN->PIC(0).Visible()) {
+                state.counters["rss_mb"] = residentMb();
+                cpu0 = cpuSeconds();
+                wall0 = SteadySeconds();
+                phase = 1;
+            } else if (phase == 1 && SteadySeconds() - wall0 >= 5) {
+                measure("cpu_music_percent");
+                StopMidi();
+                phase = 2;
+            } else if (phase == 2 && SteadySeconds() - wall0 >= 10) {
+                measure("cpu_percent");
+                gnMode = 9999;
+            }
+        };
+        watch.SetEnabled(true);
+        gnMode = 1000;
+        Main_Title();
+        watch.SetEnabled(false);
     }
+    SetMsgBoxResponder(nullptr);
+    gnMode = 0;
 }
-BENCHMARK(BM_IdleLoopCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_WaitTime10(benchmark::State& state) {
     double worst = 0, sum = 0;
@@ -37,7 +68,8 @@ void BM_WaitTime10(benchmark::State& state) {
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
         WaitTime(10);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
         sum += ms;
         worst = std::max(worst, std::abs(ms - 1000.0));
         ++n;
