@@ -1,9 +1,5 @@
 #include "game/screens/modOPTION.h"
 #include "common/modCOMMON.h"
-#include "platform/Forms.h"
 
-// Placeholder until the options screen exists: waits until the window is closed.
-int16_t Main_Option() {
-    while (gnMode != 9999) DoEvents();
-    return 9999;
-}
+// Placeholder until the options screen exists: straight back to the title.
+int16_t Main_Option() { return gnMode == 9999 ? int16_t(9999) : int16_t(1000); }
