@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 VbArray<tFileList> gtFileList;
@@ -93,7 +94,11 @@ void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
         ShowErrMsg);
 }
 
-void CopyData(const std::string& source, const std::string& target) {
+namespace {
+// Works through the file list with the progress window up and the main window locked, in
+// file order or backwards; entries naming something outside the folder are refused. A
+// failure ends the work, and is reported once the main window is back.
+void workThroughList(bool backwards, const std::function<void(const tFileList&)>& each) {
     beginWork();
     std::optional<RuntimeError> failure;
     Try(
@@ -101,56 +106,48 @@ void CopyData(const std::string& source, const std::string& target) {
             int n = gtFileList.UBound();
             showProgress(0, n);
             DoEvents();
-            for (int i = 1; i <= n; ++i) {
-                const tFileList& e = gtFileList(i);
-                if (!insideFolder(e.sName)) {
+            for (int done = 1; done <= n; ++done) {
+                const tFileList& e = gtFileList(backwards ? n - done + 1 : done);
+                if (insideFolder(e.sName))
+                    each(e);
+                else
                     refuseEntry();
-                } else if (e.nKind == 0) {
-                    CopyFiles(source, target, e.sName);
-                } else if (e.nKind == 1) {
-                    std::string from = PathJoin(source, e.sName), to = PathJoin(target, e.sName);
-                    MakeDirs(to);
-                    CopyFiles(from, to, "*.*");
-                }
-                showDone(i, n);
+                showDone(done, n);
             }
         },
         [&](const RuntimeError& e) { failure = e; });
     endWork();
-    // A copy that stopped short must not pass for a finished one.
+    // Work that stopped short must not pass for finished work.
     if (failure) ShowErrMsg(*failure);
+}
+} // namespace
+
+void CopyData(const std::string& source, const std::string& target) {
+    workThroughList(false, [&](const tFileList& e) {
+        if (e.nKind == 0) {
+            CopyFiles(source, target, e.sName);
+        } else if (e.nKind == 1) {
+            std::string from = PathJoin(source, e.sName), to = PathJoin(target, e.sName);
+            MakeDirs(to);
+            CopyFiles(from, to, "*.*");
+        }
+    });
 }
 
 void DeleteData(const std::string& folder) {
-    beginWork();
-    std::optional<RuntimeError> failure;
-    Try(
-        [&] {
-            int n = gtFileList.UBound();
-            showProgress(0, n);
-            DoEvents();
-            // Backwards, so that what lies inside a listed sub-folder goes before it.
-            for (int d = n; d >= 1; --d) {
-                const tFileList& e = gtFileList(d);
-                std::string path = PathJoin(folder, e.sName);
-                if (!insideFolder(e.sName)) {
-                    refuseEntry();
-                } else if (e.nKind == 0 && hasWildcard(e.sName)) {
-                    for (const std::string& name : ListDir(path))
-                        deleteFile(PathJoin(folder, name));
-                } else if (e.nKind == 0) {
-                    if (PathExists(path)) deleteFile(path);
-                } else if (e.nKind == 1) {
-                    for (const std::string& name : ListDir(PathJoin(path, "*.*")))
-                        deleteFile(PathJoin(path, name));
-                    RemoveFolder(path);
-                }
-                showDone(n - d + 1, n);
-            }
-        },
-        [&](const RuntimeError& e) { failure = e; });
-    endWork();
-    if (failure) ShowErrMsg(*failure);
+    // Backwards, so that what lies inside a listed sub-folder goes before it.
+    workThroughList(true, [&](const tFileList& e) {
+        std::string path = PathJoin(folder, e.sName);
+        if (e.nKind == 0 && hasWildcard(e.sName)) {
+            for (const std::string& name : ListDir(path)) deleteFile(PathJoin(folder, name));
+        } else if (e.nKind == 0) {
+            if (PathExists(path)) deleteFile(path);
+        } else if (e.nKind == 1) {
+            for (const std::string& name : ListDir(PathJoin(path, "*.*")))
+                deleteFile(PathJoin(path, name));
+            RemoveFolder(path);
+        }
+    });
 }
 
 void DeleteDataPath() {
