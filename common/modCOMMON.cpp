@@ -32,7 +32,9 @@ std::string GetFieldD(const std::string& line, int16_t n, const std::string& del
     }
 }
 
-std::string GetField(const std::string& line, int16_t n) { return GetFieldD(line, n, ","); }
+std::string GetField(const std::string& line, int16_t n) {
+    return GetFieldD(line, n, ",");
+}
 
 void MakeDirs(const std::string& path) {
     // Typed paths on this system use "/"; they are walked like "\" ones.
@@ -47,9 +49,15 @@ void MakeDirs(const std::string& path) {
     }
 }
 
-std::string GetWinDir() { return WindowsFolder(); }
-int16_t IsWinNT() { return VB_TRUE; }
-std::string GetShortPath(const std::string& path) { return path; }
+std::string GetWinDir() {
+    return WindowsFolder();
+}
+int16_t IsWinNT() {
+    return VB_TRUE;
+}
+std::string GetShortPath(const std::string& path) {
+    return path;
+}
 
 namespace {
 // Waits until `units` of 1/scale second have passed since the start, read as whole units.
@@ -64,7 +72,9 @@ void waitUnits(double scale, double startOffset, int n) {
 }
 } // namespace
 
-void WaitTime(int16_t n) { waitUnits(10.0, gnLRFLG == 1 ? 0.03 : 0.0, n); }
+void WaitTime(int16_t n) {
+    waitUnits(10.0, gnLRFLG == 1 ? 0.03 : 0.0, n);
+}
 
 void WaitTime100(int16_t n) {
     int wait = n;
@@ -72,10 +82,13 @@ void WaitTime100(int16_t n) {
     waitUnits(100.0, 0.0, wait);
 }
 
-void WaitTime1000(int16_t n) { waitUnits(1000.0, 0.0, n); }
+void WaitTime1000(int16_t n) {
+    waitUnits(1000.0, 0.0, n);
+}
 
 void WaitKey() {
-    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999)) DoEvents();
+    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999))
+        DoEvents();
     ClearKey();
 }
 
@@ -86,5 +99,9 @@ void ClearKey() {
     gsInputQue = "";
 }
 
-int16_t LoWord(int32_t v) { return int16_t(uint16_t(uint32_t(v) & 0xFFFF)); }
-int16_t HiWord(int32_t v) { return int16_t(uint16_t(uint32_t(v) >> 16)); }
+int16_t LoWord(int32_t v) {
+    return int16_t(uint16_t(uint32_t(v) & 0xFFFF));
+}
+int16_t HiWord(int32_t v) {
+    return int16_t(uint16_t(uint32_t(v) >> 16));
+}

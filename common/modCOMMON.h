@@ -4,10 +4,10 @@
 #include <string>
 
 // Input state, written by the main window's handlers and reset by ClearKey.
-extern std::string gsInputQue;  // three characters per event, oldest first
-extern int16_t gnKeyCode;       // key held, 0 after any key release
-extern int16_t gnMouseButton;   // 1 left, 2 right, 0 after the release
-extern int16_t gnMouseIndex;    // menu label under the mouse; -1 after ClearKey
+extern std::string gsInputQue; // three characters per event, oldest first
+extern int16_t gnKeyCode;      // key held, 0 after any key release
+extern int16_t gnMouseButton;  // 1 left, 2 right, 0 after the release
+extern int16_t gnMouseIndex;   // menu label under the mouse; -1 after ClearKey
 // Skip flags: Esc sets gnSkipFlg while gnSkipEnable is true.
 extern int16_t gnSkipEnable;
 extern int16_t gnSkipFlg;

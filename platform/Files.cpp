@@ -16,9 +16,13 @@
 #include <unistd.h>
 
 namespace {
-bool statOf(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
+bool statOf(const std::string& host, struct stat& st) {
+    return ::stat(host.c_str(), &st) == 0;
+}
 
-bool equalNoCase(const std::string& a, const std::string& b) { return LCase(a) == LCase(b); }
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return LCase(a) == LCase(b);
+}
 
 // The entry of `dir` spelled like `name` without regard to case; `name` when none.
 std::string matchInFolder(const std::string& dir, const std::string& name) {
@@ -61,13 +65,17 @@ std::string HostPath(const std::string& winPath) {
             part = matchInFolder(out.empty() ? "/" : out, part);
         out += "/" + part;
     }
-    if (absolute) out = out.empty() ? "/" : out;
-    else out = out.size() > 2 ? out.substr(2) : ".";
+    if (absolute)
+        out = out.empty() ? "/" : out;
+    else
+        out = out.size() > 2 ? out.substr(2) : ".";
     if (p.size() > 1 && p.back() == '/' && out.back() != '/') out += '/';
     return out;
 }
 
-std::string WinPath(const std::string& hostPath) { return hostPath; }
+std::string WinPath(const std::string& hostPath) {
+    return hostPath;
+}
 
 bool FileExists(const std::string& winPath) {
     if (winPath.empty()) return false;
@@ -93,10 +101,14 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*") return true;
     size_t pi = 0, ni = 0, star = std::u32string::npos, mark = 0;
     while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni])) ++pi, ++ni;
-        else if (pi < p.size() && p[pi] == U'*') star = pi++, mark = ni;
-        else if (star != std::u32string::npos) pi = star + 1, ni = ++mark;
-        else return false;
+        if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni]))
+            ++pi, ++ni;
+        else if (pi < p.size() && p[pi] == U'*')
+            star = pi++, mark = ni;
+        else if (star != std::u32string::npos)
+            pi = star + 1, ni = ++mark;
+        else
+            return false;
     }
     while (pi < p.size() && p[pi] == U'*') ++pi;
     return pi == p.size();
@@ -202,7 +214,9 @@ struct Ini {
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
 };
 
-std::string iniPath(const std::string& app) { return ConfigHome() + "/" + app + ".ini"; }
+std::string iniPath(const std::string& app) {
+    return ConfigHome() + "/" + app + ".ini";
+}
 
 Ini readIni(const std::string& path) {
     Ini ini;
@@ -250,9 +264,9 @@ std::string StoreGet(const std::string& app, const std::string& section, const s
 void StorePut(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) {
     std::string clean = value;
-    clean.erase(std::remove_if(clean.begin(), clean.end(),
-                               [](char c) { return c == '\n' || c == '\r'; }),
-                clean.end());
+    clean.erase(
+        std::remove_if(clean.begin(), clean.end(), [](char c) { return c == '\n' || c == '\r'; }),
+        clean.end());
     Ini ini = readIni(iniPath(app));
     auto sec = std::find_if(ini.sections.begin(), ini.sections.end(),
                             [&](auto& s) { return s.first == section; });
@@ -262,8 +276,10 @@ void StorePut(const std::string& app, const std::string& section, const std::str
     }
     auto k = std::find_if(sec->second.begin(), sec->second.end(),
                           [&](auto& kv) { return kv.first == key; });
-    if (k == sec->second.end()) sec->second.push_back({key, clean});
-    else k->second = clean;
+    if (k == sec->second.end())
+        sec->second.push_back({key, clean});
+    else
+        k->second = clean;
     writeIni(iniPath(app), ini);
 }
 
@@ -273,9 +289,9 @@ void StoreDelete(const std::string& app, const std::string& section, const std::
     for (auto& [name, keys] : ini.sections)
         if (name == section) {
             auto before = keys.size();
-            keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                      [&](auto& kv) { return kv.first == key; }),
-                       keys.end());
+            keys.erase(
+                std::remove_if(keys.begin(), keys.end(), [&](auto& kv) { return kv.first == key; }),
+                keys.end());
             found = found || keys.size() != before;
         }
     if (!found) RaiseError(ERR_INVALID_PROC_CALL);
@@ -313,7 +329,9 @@ void SetCommandLine(int argc, char** argv) {
     }
 }
 
-std::string CommandLine() { return commandLine; }
+std::string CommandLine() {
+    return commandLine;
+}
 
 namespace {
 std::function<bool(const std::string&)> desktopOpener;
@@ -326,7 +344,8 @@ void SetDesktopOpener(std::function<bool(const std::string&)> opener) {
 bool OpenWithDesktop(const std::string& target) {
     if (desktopOpener) return desktopOpener(target);
     QString t = QString::fromStdString(target);
-    QUrl url = t.contains("://") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(HostPath(target)));
+    QUrl url =
+        t.contains("://") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(HostPath(target)));
     return QDesktopServices::openUrl(url);
 }
 
@@ -336,8 +355,9 @@ std::vector<std::string> ListVolumes() {
     std::string dev, point, type, rest;
     while (mounts >> dev >> point >> type && std::getline(mounts, rest)) {
         if (dev.rfind("/dev/", 0) != 0 || point == "/") continue;
-        if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 || point.rfind("/dev", 0) == 0 ||
-            point.rfind("/boot", 0) == 0 || point.rfind("/snap", 0) == 0 || point.rfind("/etc", 0) == 0)
+        if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 ||
+            point.rfind("/dev", 0) == 0 || point.rfind("/boot", 0) == 0 ||
+            point.rfind("/snap", 0) == 0 || point.rfind("/etc", 0) == 0)
             continue;
         // Mount points with spaces are written with octal escapes.
         std::string decoded;
@@ -345,7 +365,8 @@ std::vector<std::string> ListVolumes() {
             if (point[i] == '\\' && i + 3 < point.size()) {
                 decoded += char(std::strtol(point.substr(i + 1, 3).c_str(), nullptr, 8));
                 i += 3;
-            } else decoded += point[i];
+            } else
+                decoded += point[i];
         }
         if (std::find(out.begin(), out.end(), decoded) == out.end()) out.push_back(decoded);
     }
@@ -358,6 +379,7 @@ std::string VolumeOf(const std::string& winPath) {
     std::replace(host.begin(), host.end(), '\\', '/');
     std::string best = "/";
     for (auto& v : ListVolumes())
-        if (v != "/" && (host == v || host.rfind(v + "/", 0) == 0) && v.size() > best.size()) best = v;
+        if (v != "/" && (host == v || host.rfind(v + "/", 0) == 0) && v.size() > best.size())
+            best = v;
     return best;
 }

@@ -27,7 +27,7 @@ void CopyFileOver(const std::string& fromWin, const std::string& toWin);
 void DeleteFile(const std::string& winPath);
 void ClearAttributes(const std::string& winPath); // makes the file writable
 void MakeFolder(const std::string& winPath);
-void RemoveFolder(const std::string& winPath);   // an empty folder
+void RemoveFolder(const std::string& winPath); // an empty folder
 void ChangeDir(const std::string& winPath);
 std::string CurrentDir();
 void RenameFile(const std::string& fromWin, const std::string& toWin);

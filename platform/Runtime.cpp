@@ -38,7 +38,9 @@ std::string ErrorDescription(int number) {
     return "アプリケーション定義またはオブジェクト定義のエラーです。";
 }
 
-void RaiseError(int number) { throw RuntimeError(number); }
+void RaiseError(int number) {
+    throw RuntimeError(number);
+}
 
 bool Try(const std::function<void()>& statement,
          const std::function<void(const RuntimeError&)>& onError) {
@@ -95,8 +97,12 @@ double NumberOf(const std::string& text) {
     return v;
 }
 
-int16_t CIntStr(const std::string& text) { return CInt(NumberOf(text)); }
-int32_t CLngStr(const std::string& text) { return CLng(NumberOf(text)); }
+int16_t CIntStr(const std::string& text) {
+    return CInt(NumberOf(text));
+}
+int32_t CLngStr(const std::string& text) {
+    return CLng(NumberOf(text));
+}
 
 double Val(const std::string& text) {
     std::string t;
@@ -107,4 +113,6 @@ double Val(const std::string& text) {
     return std::strtod(t.c_str(), nullptr);
 }
 
-int16_t Add16(int a, int b) { return CInt(double(a) + double(b)); }
+int16_t Add16(int a, int b) {
+    return CInt(double(a) + double(b));
+}

@@ -8,10 +8,14 @@ std::u32string ToU32(const std::string& s) {
         unsigned char c = s[i];
         char32_t cp;
         int n;
-        if (c < 0x80) cp = c, n = 1;
-        else if ((c >> 5) == 6) cp = c & 0x1F, n = 2;
-        else if ((c >> 4) == 14) cp = c & 0x0F, n = 3;
-        else if ((c >> 3) == 30) cp = c & 0x07, n = 4;
+        if (c < 0x80)
+            cp = c, n = 1;
+        else if ((c >> 5) == 6)
+            cp = c & 0x1F, n = 2;
+        else if ((c >> 4) == 14)
+            cp = c & 0x0F, n = 3;
+        else if ((c >> 3) == 30)
+            cp = c & 0x07, n = 4;
         else {
             out += U'\uFFFD';
             ++i;
@@ -30,8 +34,10 @@ std::u32string ToU32(const std::string& s) {
 
 std::string Chr(char32_t c) {
     std::string o;
-    if (c < 0x80) o += char(c);
-    else if (c < 0x800) o += char(0xC0 | (c >> 6)), o += char(0x80 | (c & 0x3F));
+    if (c < 0x80)
+        o += char(c);
+    else if (c < 0x800)
+        o += char(0xC0 | (c >> 6)), o += char(0x80 | (c & 0x3F));
     else if (c < 0x10000)
         o += char(0xE0 | (c >> 12)), o += char(0x80 | ((c >> 6) & 0x3F)),
             o += char(0x80 | (c & 0x3F));
@@ -81,7 +87,9 @@ std::string Mid(const std::string& s, long start, long length) {
     return s.substr(a, b - a);
 }
 
-std::string Left(const std::string& s, long n) { return n <= 0 ? "" : s.substr(0, offsetOf(s, n)); }
+std::string Left(const std::string& s, long n) {
+    return n <= 0 ? "" : s.substr(0, offsetOf(s, n));
+}
 
 std::string Right(const std::string& s, long n) {
     long len = long(Len(s));
@@ -107,7 +115,9 @@ std::string RTrim(const std::string& s) {
     size_t b = s.find_last_not_of(' ');
     return b == std::string::npos ? "" : s.substr(0, b + 1);
 }
-std::string Trim(const std::string& s) { return LTrim(RTrim(s)); }
+std::string Trim(const std::string& s) {
+    return LTrim(RTrim(s));
+}
 
 std::string LCase(const std::string& s) {
     std::string o = s;
@@ -122,7 +132,9 @@ std::string UCase(const std::string& s) {
     return o;
 }
 
-std::string Space(long n) { return n > 0 ? std::string(size_t(n), ' ') : ""; }
+std::string Space(long n) {
+    return n > 0 ? std::string(size_t(n), ' ') : "";
+}
 
 std::string StringOf(long n, const std::string& ch) {
     std::string one = Left(ch, 1), o;
@@ -133,8 +145,10 @@ std::string StringOf(long n, const std::string& ch) {
 std::string Hex(long v) {
     static const char* digits = "0123456789ABCDEF";
     unsigned long u = (unsigned long)v;
-    if (v < 0 && v >= -32768) u &= 0xFFFF; // a negative 16-bit value prints as 16 bits
-    else if (v < 0) u &= 0xFFFFFFFFul;
+    if (v < 0 && v >= -32768)
+        u &= 0xFFFF; // a negative 16-bit value prints as 16 bits
+    else if (v < 0)
+        u &= 0xFFFFFFFFul;
     std::string o;
     do {
         o.insert(o.begin(), digits[u & 15]);
@@ -149,7 +163,9 @@ std::string ZeroPad(long v, int digits) {
     return v < 0 ? "-" + s : s;
 }
 
-std::string Str(long v) { return std::to_string(v); }
+std::string Str(long v) {
+    return std::to_string(v);
+}
 
 std::vector<std::string> Split(const std::string& s, const std::string& delim) {
     std::vector<std::string> out;

@@ -31,7 +31,11 @@ std::string convert(const std::string& in, const char* to, const char* from) {
             size_t skip = 1;
             if (std::string(from) == "UTF-8") {
                 unsigned char c = static_cast<unsigned char>(*src);
-                skip = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+                skip = c < 0x80         ? 1
+                       : (c >> 5) == 6  ? 2
+                       : (c >> 4) == 14 ? 3
+                       : (c >> 3) == 30 ? 4
+                                        : 1;
                 if (skip > left) skip = left;
             }
             src += skip;
@@ -44,8 +48,12 @@ std::string convert(const std::string& in, const char* to, const char* from) {
 }
 } // namespace
 
-std::string Cp932FromUtf8(const std::string& utf8) { return convert(utf8, "CP932", "UTF-8"); }
-std::string Utf8FromCp932(const std::string& cp932) { return convert(cp932, "UTF-8", "CP932"); }
+std::string Cp932FromUtf8(const std::string& utf8) {
+    return convert(utf8, "CP932", "UTF-8");
+}
+std::string Utf8FromCp932(const std::string& cp932) {
+    return convert(cp932, "UTF-8", "CP932");
+}
 
 std::string ReadFileBytes(const std::string& winPath) {
     if (!FileExists(winPath)) RaiseError(ERR_FILE_NOT_FOUND);
@@ -58,8 +66,10 @@ std::string ReadFileBytes(const std::string& winPath) {
 
 void TextReader::Open(const std::string& winPath) {
     std::string bytes = ReadFileBytes(winPath);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) text_ = bytes.substr(3);
-    else text_ = Utf8FromCp932(bytes);
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        text_ = bytes.substr(3);
+    else
+        text_ = Utf8FromCp932(bytes);
     pos_ = 0;
     open_ = true;
 }
@@ -70,11 +80,15 @@ void TextReader::Close() {
     pos_ = 0;
 }
 
-bool TextReader::Eof() const { return !open_ || pos_ >= text_.size(); }
+bool TextReader::Eof() const {
+    return !open_ || pos_ >= text_.size();
+}
 
 std::string TextReader::ReadField() {
     if (Eof()) RaiseError(ERR_INPUT_PAST_END);
-    auto atLineEnd = [&](size_t p) { return p >= text_.size() || text_[p] == '\r' || text_[p] == '\n'; };
+    auto atLineEnd = [&](size_t p) {
+        return p >= text_.size() || text_[p] == '\r' || text_[p] == '\n';
+    };
     auto skipLineEnd = [&]() {
         if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
         if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
@@ -83,7 +97,8 @@ std::string TextReader::ReadField() {
     std::string field;
     if (pos_ < text_.size() && text_[pos_] == '"') {
         ++pos_;
-        while (pos_ < text_.size() && text_[pos_] != '"' && !atLineEnd(pos_)) field += text_[pos_++];
+        while (pos_ < text_.size() && text_[pos_] != '"' && !atLineEnd(pos_))
+            field += text_[pos_++];
         if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
         // What follows the closing quote up to the delimiter is dropped.
         while (!atLineEnd(pos_) && text_[pos_] != ',') ++pos_;
@@ -101,13 +116,18 @@ std::string TextReader::ReadField() {
     return field;
 }
 
-int16_t TextReader::ReadInt16() { return CIntStr(ReadField()); }
-int32_t TextReader::ReadInt32() { return CLngStr(ReadField()); }
+int16_t TextReader::ReadInt16() {
+    return CIntStr(ReadField());
+}
+int32_t TextReader::ReadInt32() {
+    return CLngStr(ReadField());
+}
 
 std::string TextReader::LineInput() {
     if (Eof()) RaiseError(ERR_INPUT_PAST_END);
     size_t end = text_.find_first_of("\r\n", pos_);
-    std::string line = text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
+    std::string line =
+        text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
     pos_ = end == std::string::npos ? text_.size() : end;
     if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
@@ -158,6 +178,7 @@ std::vector<int16_t> ReadInt16File(const std::string& winPath) {
     std::string bytes = ReadFileBytes(winPath);
     std::vector<int16_t> out(bytes.size() / 2);
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+        out[i] =
+            int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
     return out;
 }

@@ -2,4 +2,6 @@
 #include "common/modCOMMON.h"
 
 // Placeholder until the course exists: straight back to the title.
-int16_t Main_Course() { return gnMode == 9999 ? int16_t(9999) : int16_t(1000); }
+int16_t Main_Course() {
+    return gnMode == 9999 ? int16_t(9999) : int16_t(1000);
+}

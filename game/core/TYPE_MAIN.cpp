@@ -1,8 +1,8 @@
 #include "game/core/TYPE_MAIN.h"
+#include "game/battle/modCOURSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
-#include "game/battle/modCOURSE.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
@@ -42,7 +42,9 @@ void reportMainError(const RuntimeError& e) {
 
 // Runs one statement of Main under its handler: a failure is reported and the next
 // statement runs.
-bool Guard(const std::function<void()>& statement) { return Try(statement, reportMainError); }
+bool Guard(const std::function<void()>& statement) {
+    return Try(statement, reportMainError);
+}
 
 void placeWindow() {
     int tppx = TwipsPerPixelX(), tppy = TwipsPerPixelY();
@@ -83,7 +85,10 @@ void RunMode() {
     case 3000: runScreen(Main_Course); break;
     case 5000: runScreen(Main_Option); break;
     case 6000:
-    case 7000: Guard([] { OpenDocument(gnMode); }); gnMode = 1000; break;
+    case 7000:
+        Guard([] { OpenDocument(gnMode); });
+        gnMode = 1000;
+        break;
     case 9999:
         Guard(StopMidi);
         Guard(CloseMixer);

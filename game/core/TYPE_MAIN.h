@@ -6,7 +6,7 @@
 #include <string>
 
 // Game flow.
-extern int16_t gnSubMode;    // 3100 one-player course, 1010 idle demo, 0 none
+extern int16_t gnSubMode;     // 3100 one-player course, 1010 idle demo, 0 none
 extern int16_t gnIsChallenge; // the course runs as the challenge course
 
 // Folders.
@@ -23,7 +23,7 @@ struct tSetting {
     int16_t nNanido = 0;
 };
 extern tSetting gtSetting;
-extern int32_t gnKidoKaisu; // launch counter
+extern int32_t gnKidoKaisu;  // launch counter
 extern std::string gsInitID; // identity line of the settings file
 extern int16_t gnInitDone;   // the settings were loaded once in this run
 
@@ -36,7 +36,7 @@ extern tFlgData gtFlgData;
 
 // Data masks, set to their defaults at start and rebuilt by the scenario table.
 extern int16_t gnMaxChr;
-extern std::string gsChrUse;    // 64 characters, "1" = character usable
+extern std::string gsChrUse; // 64 characters, "1" = character usable
 extern int16_t gnSelMax;
 extern std::string gsSelUse;    // 32 characters, "1" = skill usable
 extern std::string gsChrPoints; // two decimal digits per character

@@ -18,7 +18,9 @@ int16_t styleWidth(int16_t style) {
     }
 }
 
-double wholeSeconds() { return std::floor(SteadySeconds()); }
+double wholeSeconds() {
+    return std::floor(SteadySeconds());
+}
 
 int16_t stateOf(const VbArray<tMenuItem>& items, int16_t i) {
     return i >= items.LBound() && i <= items.UBound() ? items(i).nState : int16_t(-2);

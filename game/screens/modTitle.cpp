@@ -29,7 +29,8 @@ void InitGamen(bool keepLayers) {
 void PutLogo() {
     int x = int(std::nearbyint((frmMAIN->form.ClientWidth() - LOGO_W) / 2.0));
     int y = int(std::nearbyint((frmMAIN->form.ClientHeight() - LOGO_H) / 2.0));
-    BitBlt(frmMAIN->PIC(1).surface(), x, y, LOGO_W, LOGO_H, frmMAIN->PIC(2).surface(), 0, 0, ROP_COPY);
+    BitBlt(frmMAIN->PIC(1).surface(), x, y, LOGO_W, LOGO_H, frmMAIN->PIC(2).surface(), 0, 0,
+           ROP_COPY);
     frmMAIN->PIC(1).Refresh();
     WaitTime(10);
 }

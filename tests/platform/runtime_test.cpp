@@ -6,7 +6,8 @@ TEST(Numbers, ConversionsRoundHalfToEven) {
     struct Case {
         double in;
         int16_t out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {3.5, 4}, {32767.4, 32767}};
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2}, {-0.5, 0},
+                 {-1.5, -2}, {2.4999, 2}, {3.5, 4}, {32767.4, 32767}};
     for (auto c : cases) EXPECT_EQ(CInt(c.in), c.out) << c.in;
     EXPECT_EQ(CLng(100000.5), 100000);
     EXPECT_EQ(CLng(100001.5), 100002);
