@@ -6,7 +6,7 @@
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
-#include "game/screens/modOPTION.h"
+#include "game/screens/modOption.h"
 #include "game/screens/modTitle.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

@@ -1,0 +1,10 @@
+// The options screen: hit points, rounds to win, difficulty and, once unlocked, the
+// opponent mode of the one-player course.
+#pragma once
+#include "game/media/modMENU_Box.h"
+#include <cstdint>
+
+// Runs the options screen; 1000 after "もどる", 9999 when the window was closed.
+int16_t Main_Option();
+// The rows of the options menu from the current settings.
+void SetOptionMenu(VbArray<tMenuItem>& items);

@@ -1,0 +1,121 @@
+#include "../platform/AudioFixtures.h"
+#include "InputScript.h"
+#include "MainWindow.h"
+#include "TempDir.h"
+#include "game/core/TYPE_INIT.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/screens/modOption.h"
+#include "platform/Files.h"
+#include "platform/TextFile.h"
+#include <gtest/gtest.h>
+
+namespace {
+// The options screen on a small data folder; the player presses Enter on the rows of a plan,
+// one press each time the menu comes up.
+struct OptionTest : ::testing::Test {
+    TempDir data;
+    InputScript script;
+    std::vector<int16_t> plan; // rows to choose, in order
+    std::vector<int16_t> cursorAtStart;
+    bool pressed = false;
+
+    void SetUp() override {
+        data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
+        data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
+        gsDataPath = data.str();
+        ShownMainWindow();
+        SetMsgBoxResponder([](const MsgBoxCall& c) {
+            ADD_FAILURE() << "unexpected message box: " << c.text;
+            return int(MR_OK);
+        });
+        SetDefault();
+        gtSetting.n1P(0) = 0;
+        gtSetting.n1P(1) = 0;
+        std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
+        ClearKey();
+        gnMode = 5000;
+        script.everyTick = [this] {
+            bool up = frmMAIN->PIC(0).Visible();
+            if (!up) {
+                pressed = false;
+                return;
+            }
+            if (pressed || plan.empty()) return;
+            cursorAtStart.push_back(gnMouseIndex);
+            gnMouseIndex = plan.front();
+            plan.erase(plan.begin());
+            gnKeyCode = 13;
+            pressed = true;
+        };
+    }
+    void TearDown() override {
+        SetMsgBoxResponder(nullptr);
+        ClearKey();
+        gnMode = 1000;
+    }
+    int16_t run() { return script.run(Main_Option); }
+    std::string savedFile() {
+        std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";
+        return FileExists(p) ? Utf8FromCp932(ReadFileBytes(p)) : "";
+    }
+};
+} // namespace
+
+TEST_F(OptionTest, RowsFollowTheSettingsAndTheUnlock) {
+    VbArray<tMenuItem> items;
+    SetOptionMenu(items);
+    ASSERT_EQ(items.UBound(), 4);
+    EXPECT_EQ(items(0).sCaption, "～オプション～");
+    EXPECT_EQ(items(0).nState, -1);
+    EXPECT_EQ(items(1).sCaption, "　体力　２０");
+    EXPECT_EQ(items(2).sCaption, "　POINT 　２");
+    EXPECT_EQ(items(3).sCaption, " 難易度 NORMAL");
+    EXPECT_EQ(items(4).sCaption, "　もどる");
+    EXPECT_EQ(items(4).nCode, 99);
+    gtSetting.n1P(0) = 1;
+    gtSetting.n1P(1) = 1;
+    gtSetting.nNanido = 9; // out of range: the bare label
+    SetOptionMenu(items);
+    ASSERT_EQ(items.UBound(), 5);
+    EXPECT_EQ(items(3).sCaption, " 難易度 ");
+    EXPECT_EQ(items(4).sCaption, "　MODE　ランダム");
+    EXPECT_EQ(items(4).nCode, 6);
+    EXPECT_EQ(items(5).nCode, 99);
+}
+
+TEST_F(OptionTest, ValuesCycleAndAreSavedOnLeaving) {
+    gtSetting.nKey(1) = 2;
+    // 体力 once (20 -> 40), POINT three times (back to 2), 難易度 seven times (back to NORMAL)
+    // and once more (HARD), then もどる.
+    plan = {1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4};
+    EXPECT_EQ(run(), 1000);
+    EXPECT_TRUE(plan.empty());
+    EXPECT_EQ(cursorAtStart.front(), 1); // the first entry starts on 体力
+    EXPECT_EQ(cursorAtStart[2], 2);      // then stays on the row last chosen
+    EXPECT_EQ(gtSetting.nHP, 2);
+    EXPECT_EQ(gtSetting.nPoint, 1);
+    EXPECT_EQ(gtSetting.nNanido, 3);
+    EXPECT_EQ(gtSetting.nKey(1), 3); // key set 2 is player 1's
+    std::string saved = savedFile();
+    EXPECT_NE(saved.find("[ＨＰ]\r\n2\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[難易度]\r\n3\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[ＫＥＹ]\r\n2,3\r\n"), std::string::npos) << saved;
+    EXPECT_FALSE(frmMAIN->PIC(0).Visible());
+    EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
+}
+
+TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
+    gtSetting.n1P(0) = 1;
+    plan = {4, 5};
+    EXPECT_EQ(run(), 1000);
+    EXPECT_EQ(gtSetting.n1P(1), 1);
+}
+
+TEST_F(OptionTest, ClosingKeepsTheChangesOutOfTheFile) {
+    plan = {1};
+    script.at(1.0, [] { gnMode = 9999; });
+    EXPECT_EQ(run(), 9999);
+    EXPECT_EQ(gtSetting.nHP, 2); // changed in memory
+    EXPECT_EQ(savedFile(), "");
+    EXPECT_FALSE(frmMAIN->PIC(0).Visible());
+}
