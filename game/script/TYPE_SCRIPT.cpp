@@ -1,0 +1,32 @@
+#include "game/script/TYPE_SCRIPT.h"
+#include "common/modCOMMON.h"
+#include "game/script/modCompile.h"
+#include "platform/Strings.h"
+
+VbArray2<tCommand> gtCommand{0, 1, 0, 5};
+int16_t gnNumCmd = 0;
+VbArray<int16_t> gnDemoLabel = [] {
+    VbArray<int16_t> a(0, 64);
+    for (int16_t& v : a) v = -1;
+    return a;
+}();
+
+void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /*nLabel*/,
+                   VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
+    // The whole line is lower-cased, so names and algorithm texts are stored in lower case.
+    std::string keyword, args;
+    SplitStatement(LCase(Trim(line)), keyword, args);
+    if (keyword == "command") {
+        if (side < 0 || side > 1 || gnNumCmd > 5) RaiseError(ERR_SUBSCRIPT);
+        tCommand c{GetField(args, 1), CIntStr(GetField(args, 2)), CIntStr(GetField(args, 3)),
+                   CIntStr(GetField(args, 4))};
+        gtCommand(side, gnNumCmd) = std::move(c);
+        gnNumCmd = int16_t(gnNumCmd + 1);
+    } else if (keyword == "chrdemo") {
+        int32_t index = CLngStr(GetField(args, 1));
+        if (index < 0 || index > 64) RaiseError(ERR_SUBSCRIPT);
+        gnDemoLabel(index) = CIntStr(GetField(args, 2));
+    } else if (keyword == "battle") {
+        EmitStatement(OP_BATTLE, "NNNNNxNNxNN", args, nCount, nCode, sText);
+    }
+}

@@ -1,0 +1,165 @@
+#include "game/script/modCompile.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
+#include "platform/TextFile.h"
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Statement {
+    std::string_view keyword;
+    int16_t opcode;
+    const char* kinds; // one character per argument cell, see EmitStatement
+};
+
+// Every statement with its argument cells; "no" is handled apart because it also
+// defines a label.
+constexpr Statement kStatements[] = {
+    {"load", OP_LOAD, "NN"},
+    {"goto", OP_GOTO, "N"},
+    {"gosub", OP_GOSUB, "N"},
+    {"exit", OP_EXIT, ""},
+    {"end", OP_END, ""},
+    {"wait", OP_WAIT, "N"},
+    {"keywait", OP_KEYWAIT, ""},
+    {"miriwait", OP_MIRIWAIT, "N"},
+    {"loop", OP_LOOP, "N"},
+    {"endloop", OP_ENDLOOP, ""},
+    {"gload", OP_GLOAD, "NNNN"},
+    {"gput", OP_GPUT, "NNNNNNNNNNN"},
+    {"chrput", OP_CHRPUT, "NNNNNNN"},
+    {"ginit", OP_GINIT, "N"},
+    {"msg", OP_MSG, "NNTTTNV"},
+    {"flash", OP_FLASH, "N"},
+    {"msgbox", OP_MSGBOX, "NNNNNN"},
+    {"chrmsgbox", OP_CHRMSGBOX, "NNNN"},
+    {"chrmsg", OP_CHRMSG, "NtttNV"},
+    {"msgstack", OP_MSGSTACK, "NTTT"},
+    {"wave", OP_WAVE, "NNNN"},
+    {"midi", OP_MIDI, "NN"},
+    {"chwave", OP_CHWAVE, "NNNN"},
+    {"chwave2", OP_CHWAVE2, "NNNN"},
+    {"select", OP_SELECT, "ttttNNNN"},
+    {"flg", OP_FLG, "NN"},
+    {"chkflg", OP_CHKFLG, "NNN"},
+    {"status", OP_STATUS, "NNNN"},
+    {"chkstatus", OP_CHKSTATUS, "NNNNN"},
+    {"rnd", OP_RND, "NN"},
+    {"rnd2", OP_RND2, "NNN"},
+    {"rndgoto", OP_RNDGOTO, "NNNNNNNNNN"},
+    {"ending", OP_ENDING, "N"},
+    {"autoload", OP_AUTOLOAD, "N"},
+    {"autosave", OP_AUTOSAVE, "NNN"},
+    {"flgclr", OP_FLGCLR, "NN"},
+    {"advchrset", OP_ADVCHRSET, "NNNNNNNN"},
+    {"advmsgbox", OP_ADVMSGBOX, "NNTTT"},
+};
+
+const Statement* FindStatement(std::string_view keyword) {
+    for (const Statement& s : kStatements)
+        if (s.keyword == keyword) return &s;
+    return nullptr;
+}
+
+const std::string kFullWidthSpace = "　";
+
+// A text argument: kept as written when it is indented with a full-width space (and holds
+// more than that space), otherwise trimmed.
+std::string TextField(const std::string& field) {
+    if (field.compare(0, kFullWidthSpace.size(), kFullWidthSpace) == 0 && Len(field) > 1)
+        return field;
+    return Trim(field);
+}
+
+} // namespace
+
+void SplitStatement(const std::string& line, std::string& keyword, std::string& args) {
+    size_t space = line.find(' ');
+    if (space == std::string::npos) {
+        keyword = line;
+        args.clear();
+    } else {
+        keyword = line.substr(0, space);
+        args = line.substr(space + 1);
+    }
+}
+
+void EmitStatement(int16_t opcode, const char* kinds, const std::string& args, int16_t& nCount,
+                   VbArray<int16_t>& nCode, VbArray<std::string>& sText) {
+    // Everything is converted before anything is stored, so a faulty field leaves no trace.
+    std::vector<int16_t> cells{opcode};
+    std::vector<std::string> texts;
+    cells.reserve(16);
+    auto addText = [&](std::string text) {
+        cells.push_back(CInt(double(sText.UBound()) + 1 + double(texts.size())));
+        texts.push_back(std::move(text));
+    };
+    // The fields as GetField numbers them, split in one pass; a missing one is empty.
+    const std::vector<std::string> fields = Split(args, ",");
+    const std::string none;
+    for (size_t n = 0; kinds[n]; ++n) {
+        const std::string& field = n < fields.size() ? fields[n] : none;
+        switch (kinds[n]) {
+        case 'N': cells.push_back(CIntStr(field)); break;
+        case 'V': cells.push_back(CInt(Val(field))); break;
+        case 'x': addText(field); break;
+        default: {
+            std::string text = kinds[n] == 'T' ? TextField(field) : Trim(field);
+            if (text.empty())
+                cells.push_back(0);
+            else
+                addText(std::move(text));
+        }
+        }
+    }
+    int16_t top = CInt(double(nCount) + double(cells.size()));
+    nCode.ReDimPreserve(top);
+    for (size_t i = 0; i < cells.size(); ++i) nCode(nCount + 1 + int(i)) = cells[i];
+    if (!texts.empty()) {
+        int first = sText.UBound() + 1;
+        sText.ReDimPreserve(sText.UBound() + int(texts.size()));
+        for (size_t i = 0; i < texts.size(); ++i) sText(first + int(i)) = std::move(texts[i]);
+    }
+    nCount = top;
+}
+
+void CompileLine(const std::string& line, int16_t& nCount, VbArray<int16_t>& nLabel,
+                 VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
+    std::string keyword, args;
+    SplitStatement(Trim(line), keyword, args);
+    keyword = LCase(keyword);
+    if (keyword == "no") {
+        int16_t cell = Add16(nCount, 1);
+        int16_t label = Add16(nLabel.UBound(), 1);
+        nCode.ReDimPreserve(cell);
+        nCode(cell) = OP_NO;
+        nLabel.ReDimPreserve(label);
+        nLabel(label) = cell;
+        nCount = cell;
+    } else if (const Statement* s = FindStatement(keyword)) {
+        EmitStatement(s->opcode, s->kinds, args, nCount, nCode, sText);
+    } else {
+        CompileLineEx(line, nCount, nLabel, nCode, sText, side);
+    }
+}
+
+void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& nLabel,
+                   VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
+    gnNumCmd = 0;
+    if (!FileExists(path)) return;
+    std::string line;
+    Try(
+        [&] {
+            TextReader in(path);
+            while (!in.Eof()) {
+                line = in.LineInput();
+                CompileLine(line, nCount, nLabel, nCode, sText, side);
+            }
+        },
+        [&](const RuntimeError& e) {
+            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\n" + e.description + "\n" + line, MB_CRITICAL);
+        });
+}
