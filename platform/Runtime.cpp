@@ -1,4 +1,5 @@
 #include "platform/Runtime.h"
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -110,7 +111,32 @@ double Val(const std::string& text) {
         if (c != ' ' && c != '\t') t += c;
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h'))
         return double(std::strtol(t.c_str() + 2, nullptr, 16));
-    return std::strtod(t.c_str(), nullptr);
+    // The leading number only: sign, digits, fraction, exponent; nothing else is a number.
+    size_t i = 0;
+    std::string num;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) num += t[i++];
+    auto digits = [&] {
+        size_t start = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) num += t[i++];
+        return i > start;
+    };
+    bool any = digits();
+    if (i < t.size() && t[i] == '.') {
+        num += t[i++];
+        any = digits() || any;
+    }
+    if (!any) return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        size_t mark = i;
+        std::string before = num;
+        num += t[i++];
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) num += t[i++];
+        if (!digits()) {
+            num = before;
+            i = mark;
+        }
+    }
+    return std::strtod(num.c_str(), nullptr);
 }
 
 int16_t Add16(int a, int b) {

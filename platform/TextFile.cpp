@@ -125,10 +125,10 @@ int32_t TextReader::ReadInt32() {
 
 std::string TextReader::LineInput() {
     if (Eof()) RaiseError(ERR_INPUT_PAST_END);
-    size_t end = text_.find_first_of("\r\n", pos_);
-    std::string line =
-        text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
-    pos_ = end == std::string::npos ? text_.size() : end;
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    std::string line = text_.substr(pos_, end - pos_);
+    pos_ = end;
     if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return line;

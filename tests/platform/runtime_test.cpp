@@ -86,3 +86,13 @@ TEST(StringsTest, CountCharactersNotBytes) {
     EXPECT_EQ(LCase("C:\\GAME\\WAV\\SE0001.WAV"), "c:\\game\\wav\\se0001.wav");
     EXPECT_EQ(StringOf(3, "0"), "000");
 }
+
+TEST(Numbers, ValTakesOnlyTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"12abc", 12}, {" 1 2", 12},  {"-3.5x", -3.5}, {"nanika", 0}, {"information", 0},
+                 {"0x1F", 0},   {"1e3", 1000}, {"2e", 2},       {"&H1F", 31},  {"", 0},
+                 {".5", 0.5},   {"+7", 7},     {"-", 0}};
+    for (auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
