@@ -435,7 +435,11 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad, b
     QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keyName));
     int key = seq.isEmpty() ? 0 : seq[0].key();
     Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
-    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    // A one-character key types its character (unshifted) into the focused control.
+    QString text = keyName.size() == 1 && keyName[0] > ' ' && keyName[0] < 0x7F
+                       ? QString::fromStdString(keyName).toLower()
+                       : QString();
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, autoRepeat);
     installPreview(&f, f.host()->q);
     QCoreApplication::sendEvent(f.host()->q->windowHandle(), &e);
 }

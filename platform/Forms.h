@@ -319,7 +319,8 @@ void SimulateMouseUp(Control& c, int button);
 void SimulateMouseMove(Control& c);
 // Tests: a key or mouse event as the window system delivers it to a shown window, through
 // key preview, key mapping and the control under the pointer. keyName is the toolkit's
-// portable key name ("Return", "Esc", "F10", "A", "Left", "Ins", "5"); x, y are client
+// portable key name ("Return", "Esc", "F10", "A", "Left", "Ins", "5"; a one-character name
+// also types that character, unshifted, into the focused control); x, y are client
 // coordinates.
 void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = false,
                  bool autoRepeat = false);

@@ -1,7 +1,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
-#include "game/battle/TYPE_TYPING.h"
+#include "game/battle/TYPE_BATTLE.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"

@@ -1,5 +1,6 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
+#include "game/battle/modROMAJI.h"
 #include "game/core/frmDEBUG.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
@@ -39,6 +40,8 @@ void buildTypingFrame(tFrmMAIN& m) {
         word.SetBackColor(0x000000);
         word.SetForeColor(0xFFFFFF);
         TextBox& box = m.txtINPUT.Load(i);
+        // The person's box turns romaji into the kana of the word being typed.
+        if (i == 0) box.onChange = KanaEntryChange;
         box.Move(x, 34, 200, 18);
         box.SetFont(gothic(9));
     }

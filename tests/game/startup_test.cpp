@@ -1,4 +1,4 @@
-#include "game/battle/TYPE_TYPING.h"
+#include "game/battle/TYPE_BATTLE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
