@@ -1,4 +1,5 @@
-// The battle: the word list and the typing race of every exchange.
+// The battle: the word list and the typing race of every exchange, the hit resolution with
+// combos and skills, and the battle screen's steps that they call.
 #pragma once
 #include "platform/Runtime.h"
 #include <cstdint>
@@ -36,3 +37,43 @@ void SelectWord(int16_t slot);
 // One step of the race: 1 when the exchange is decided (winner in gnLRFLG: 0, 1, or 2 for
 // a block), else 0. Called every 50 ms by the battle loop.
 int16_t PollTyping();
+
+// Hit resolution: per side (0 = 1P, 1 = 2P).
+extern VbArray<int16_t> gnHP;       // hit points; may go below 0 until the gauge step clamps it
+extern VbArray<int16_t> gnHPMax;    // maximum hit points of the battle: 10, 20 or 40
+extern VbArray<int32_t> gnScore;    // points; reset only by the course
+extern VbArray<int16_t> gnRevived;  // the side has used its revival in this battle
+extern VbArray<int16_t> gnRoundWin; // rounds won in this battle
+extern VbArray<int32_t> gnTotalWin; // rounds won in the course
+// Battle-wide.
+extern int16_t gnWazaNo;     // command entry 0..5 played for the current hit
+extern int16_t gnBattleEnd;  // the current round is decided
+extern int16_t gnTurnLimit;  // exchanges per round, 0 = no limit; set by the caller
+extern int16_t gnSkillEvent; // 1P's skill was at work in this battle (the course's rival rule)
+
+// Start of a battle: maximum HP from the settings, no revival used, no round won.
+void InitBattle();
+// Start of a round: full HP, no combo, no attack kind, no winner, turn 0.
+void InitRound();
+// Resolves the hit of the side in gnLRFLG (nothing for 2): score, damage, knockout, the
+// command to play, and both combos with the skills that bend them. Runtime errors are left
+// to the battle loop, which reports them.
+void CalcDamage();
+// Chooses gnWazaNo for the attacker: the finishing command 5 on a knockout, else the last of
+// commands 0..4 whose range holds ability + combo (0 when none); the debug window overrides.
+void SelectCommand();
+// A blocked exchange: skill 0 gains a combo with its banner, then the flash and the sound.
+void BlockEffect();
+// Cancels the first knockout in a battle of a side with skill 2.
+void CheckRevive();
+// Ends the round once gnTurn reaches gnTurnLimit: the side with more HP wins, slot 0 on a
+// tie. A round already decided by a knockout keeps its winner.
+void CheckTurnLimit();
+// The fixed combos of skills 5 (-1) and 6 (2); the first step of every ability-label redraw.
+void SetFixedCombo();
+
+// Battle screen.
+// Flashes the battle field white n times.
+void FlashScreen(int16_t n);
+// Shows a text in the side's skill banner until the next redraw.
+void PutSkillBanner(int16_t side, const std::string& text);
