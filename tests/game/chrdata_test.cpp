@@ -1,3 +1,4 @@
+#include "MessageBoxes.h"
 #include "common/modCOMMON.h"
 #include "game/battle/modCOURSE.h"
 #include "game/core/TYPE_MAIN.h"
@@ -360,10 +361,7 @@ TEST(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
     gnMaxChr = 64;
     gnStage = 0;
     gsChrPoints = std::string(128, '0');
-    SetMsgBoxResponder([](const MsgBoxCall& c) {
-        ADD_FAILURE() << "unexpected box: " << c.text;
-        return int(MR_OK);
-    });
+    NoMessageBoxes noBoxes;
 
     LoadChrRoster();
     int count = 0;
@@ -391,7 +389,6 @@ TEST(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
             LoadChrMsg(0, c, g);
             for (int i = 1; i <= 3; ++i) EXPECT_NE(gsChrMsg(0, i), "") << c << "/" << g;
         }
-    SetMsgBoxResponder(nullptr);
     gnMaxChr = 1;
 }
 } // namespace

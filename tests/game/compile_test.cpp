@@ -1,5 +1,6 @@
 // The script compiler: statements, argument kinds, labels, the battle tables and the
 // reporting of a faulty line.
+#include "MessageBoxes.h"
 #include "common/modCOMMON.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
@@ -368,10 +369,7 @@ TEST_F(Compile, EveryDemoScriptCompiles) {
     TextReader list(data + "/PROJVAVUZO2.TXT");
     list.ReadField();
     const std::string project = list.ReadField();
-    SetMsgBoxResponder([](const MsgBoxCall& c) {
-        ADD_FAILURE() << "message box: " << c.text;
-        return int(MR_OK);
-    });
+    NoMessageBoxes noBoxes;
     int scripts = 0;
     for (const std::string& name : ListDir(PathJoin(data, project + "\\*.TXT"))) {
         std::string upper = UCase(name);

@@ -1,6 +1,7 @@
 #include "../platform/AudioFixtures.h"
 #include "InputScript.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "TempDir.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
@@ -14,6 +15,7 @@ namespace {
 // one press each time the menu comes up.
 struct OptionTest : ::testing::Test {
     TempDir data;
+    NoMessageBoxes noBoxes;
     InputScript script;
     std::vector<int16_t> plan; // rows to choose, in order
     std::vector<int16_t> cursorAtStart;
@@ -24,10 +26,6 @@ struct OptionTest : ::testing::Test {
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
         gsDataPath = data.str();
         ShownMainWindow();
-        SetMsgBoxResponder([](const MsgBoxCall& c) {
-            ADD_FAILURE() << "unexpected message box: " << c.text;
-            return int(MR_OK);
-        });
         SetDefault();
         gtSetting.n1P(0) = 0;
         gtSetting.n1P(1) = 0;
@@ -49,7 +47,6 @@ struct OptionTest : ::testing::Test {
         };
     }
     void TearDown() override {
-        SetMsgBoxResponder(nullptr);
         ClearKey();
         gnMode = 1000;
     }

@@ -1,3 +1,4 @@
+#include "MessageBoxes.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -34,6 +35,7 @@ void setDefaultMasks() {
 // A data folder with one project whose MAKEDATA.TXT the test writes; the start-up masks
 // at their defaults; any message box fails the test.
 struct Scenario : ::testing::Test {
+    NoMessageBoxes noBoxes;
     TempDir data;
     fs::path win = GetWinDir();
     std::vector<std::string> winFiles; // written into the Windows folder, removed afterwards
@@ -43,13 +45,8 @@ struct Scenario : ::testing::Test {
         gsDataPath = data.str();
         gsProject = "PROJ";
         setDefaultMasks();
-        SetMsgBoxResponder([](const MsgBoxCall& c) {
-            ADD_FAILURE() << "unexpected box: " << c.text;
-            return int(MR_OK);
-        });
     }
     void TearDown() override {
-        SetMsgBoxResponder(nullptr);
         for (const std::string& f : winFiles) fs::remove(win / f);
         setDefaultMasks();
     }

@@ -1,6 +1,7 @@
 #include "../platform/AudioFixtures.h"
 #include "InputScript.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "TempDir.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/media/modWAVEMIX.h"
@@ -18,6 +19,7 @@ namespace {
 // title runs. Any message box fails the test.
 struct TitleTest : ::testing::Test {
     TempDir data;
+    NoMessageBoxes noBoxes;
     InputScript script;
     bool menuSeen = false, musicSeen = false;
 
@@ -28,10 +30,6 @@ struct TitleTest : ::testing::Test {
         gsDataPath = data.str();
         gsProject = "PROJ";
         ShownMainWindow();
-        SetMsgBoxResponder([](const MsgBoxCall& c) {
-            ADD_FAILURE() << "unexpected message box: " << c.text;
-            return int(MR_OK);
-        });
         ClearKey();
         gnMode = 1000;
         gnSubMode = 0;
@@ -42,7 +40,6 @@ struct TitleTest : ::testing::Test {
         };
     }
     void TearDown() override {
-        SetMsgBoxResponder(nullptr);
         ClearKey();
         gnMode = 1000;
         gnSubMode = 0;

@@ -1,3 +1,4 @@
+#include "MessageBoxes.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
@@ -61,7 +62,6 @@ class Typing : public ::testing::Test {
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        m->txtINPUT(0).onChange = nullptr;
         m->fraTYPES->SetVisible(false);
         gnKeyCode = 0;
     }
@@ -338,7 +338,6 @@ class RomajiBox : public Typing {
     std::string type(const std::string& own, const std::string& other, const std::string& keys) {
         m->lblEXNAME(0).SetCaption(own);
         m->lblEXNAME(1).SetCaption(other);
-        m->txtINPUT(0).onChange = KanaEntryChange;
         m->txtINPUT(0).SetText("");
         for (char c : keys) m->txtINPUT(0).SetText(m->txtINPUT(0).Text() + c);
         return m->txtINPUT(0).Text();
@@ -440,10 +439,7 @@ TEST(DemoWords, EveryDemoWordFileLoadsAndEveryWordCanBeTyped) {
     if (!std::filesystem::exists(std::filesystem::path(demo) / "TEXT"))
         GTEST_SKIP() << "no demo data folder yet";
     tFrmMAIN& m = ShownMainWindow();
-    SetMsgBoxResponder([](const MsgBoxCall& c) {
-        ADD_FAILURE() << "unexpected message box: " << c.text;
-        return int(MR_OK);
-    });
+    NoMessageBoxes noBoxes;
     gsDataPath = demo;
     GetTextList();
     ASSERT_GT(gnTextCount, 0);
@@ -456,7 +452,6 @@ TEST(DemoWords, EveryDemoWordFileLoadsAndEveryWordCanBeTyped) {
         EXPECT_EQ(gnWordCount, 50) << files(f);
         EXPECT_EQ(gnWordPerLevel, 10) << files(f);
         EXPECT_FALSE(gsWordTitle.empty()) << files(f);
-        m.txtINPUT(0).onChange = KanaEntryChange;
         for (int i = 1; i <= gnWordCount; ++i) {
             const tWord& w = gtWord(i);
             EXPECT_GT(w.nTime, 0) << w.sWord;
@@ -467,8 +462,6 @@ TEST(DemoWords, EveryDemoWordFileLoadsAndEveryWordCanBeTyped) {
             EXPECT_EQ(m.txtINPUT(0).Text(), w.sWord) << files(f) << " " << ToRomaji(w.sWord);
         }
     }
-    m.txtINPUT(0).onChange = nullptr;
-    SetMsgBoxResponder(nullptr);
 }
 
 } // namespace
