@@ -73,10 +73,6 @@ std::string HostPath(const std::string& winPath) {
     return out;
 }
 
-std::string WinPath(const std::string& hostPath) {
-    return hostPath;
-}
-
 bool FileExists(const std::string& winPath) {
     if (winPath.empty()) return false;
     struct stat st;
@@ -187,10 +183,6 @@ void ChangeDir(const std::string& winPath) {
 std::string CurrentDir() {
     char buf[4096];
     return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
-
-void RenameFile(const std::string& fromWin, const std::string& toWin) {
-    if (::rename(HostPath(fromWin).c_str(), HostPath(toWin).c_str()) != 0) raiseErrno(errno);
 }
 
 std::string ConfigHome() {

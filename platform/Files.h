@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-// Maps a Windows-style path ("\" separators, drive "C:" ignored only when it names the root)
-// to the host: "\" becomes "/", and each component that does not exist as written is looked
-// up without regard to letter case.
+// Maps a program path ("\" or "/" separators) to the host: "\" becomes "/", and each
+// component that does not exist as written is looked up without regard to letter case.
 std::string HostPath(const std::string& winPath);
-// The host path back in the program's style ("/" kept as the root, "\" separators).
-std::string WinPath(const std::string& hostPath);
 
 bool FileExists(const std::string& winPath);   // a plain file
 bool FolderExists(const std::string& winPath); // a folder
@@ -30,7 +27,6 @@ void MakeFolder(const std::string& winPath);
 void RemoveFolder(const std::string& winPath); // an empty folder
 void ChangeDir(const std::string& winPath);
 std::string CurrentDir();
-void RenameFile(const std::string& fromWin, const std::string& toWin);
 
 // The per-user folder that stands in for the Windows folder ($XDG_CONFIG_HOME/keyduel),
 // created when first asked for; no trailing "\".

@@ -54,9 +54,6 @@ void AppInit(int argc, char** argv) {
     if (argc > 0 && argv) SetCommandLine(argc, argv);
 }
 
-bool AppReady() {
-    return app != nullptr;
-}
 void SetAppTitle(const std::string& title) {
     appTitle = title;
 }
@@ -321,10 +318,6 @@ void Form::SetBackColor(uint32_t c) {
     surf_->backColor = c;
     setColours(w_->q, c, 0, false);
     w_->q->update();
-}
-
-void Form::SetFixedSize(bool fixed) {
-    if (fixed) w_->q->setFixedSize(w_->q->size());
 }
 
 namespace {

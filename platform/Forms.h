@@ -13,7 +13,6 @@ struct Widget; // the toolkit's side of a control
 
 // Must be called once before any window exists.
 void AppInit(int argc, char** argv);
-bool AppReady();
 // The application's title, used by message boxes without a title.
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
@@ -271,7 +270,6 @@ class Form : public Container {
     void CentreOnScreen();
     void SetBackColor(uint32_t c);
     uint32_t BackColor() const { return back_; }
-    void SetFixedSize(bool fixed);
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
     void Show();
