@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Runtime.h"
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Word list, rebuilt by every battle.
@@ -72,7 +73,32 @@ void CheckTurnLimit();
 // The fixed combos of skills 5 (-1) and 6 (2); the first step of every ability-label redraw.
 void SetFixedCombo();
 
+// The battle loop (set by the callers before Main_Battle).
+extern int16_t gnWinsNeeded;              // rounds a side must win
+extern int16_t gnSkipEvent;               // skip the round-1 opening talk (after a continue)
+extern int16_t gnRivalFlg;                // the opponent is the player's rival
+extern VbArray<std::string> gsAlgOverride; // algorithm text set by a story battle, per side
+
+// One battle between the two slots: 0 1P won, 1 2P won, -1 no winner (aborted, the demo
+// ended, or the program is closing).
+int16_t Main_Battle();
+
 // Battle screen.
+// Loads both slots' character sheets and masks, with their mirrored halves.
+void LoadBattlePics();
+// Lays out the battle screen. clear missing: PIC(0)..PIC(20) are emptied first; showCell:
+// the text cell below the field is shown.
+void SetBattleLayout(std::optional<bool> clear = std::nullopt,
+                     std::optional<bool> showCell = std::nullopt);
+// The redraw of every round and exchange; withVoices plays the start voices at the end.
+void PutGamenBtl(bool withVoices = false);
+void ResetTypeFrame();
+void PutBattleChr();
+void PutHPGauge();
+void SetCard();
+void PutRoundStar();
+void PlayStartVoice();
+void PlayLoseVoice();
 // Flashes the battle field white n times.
 void FlashScreen(int16_t n);
 // Shows a text in the side's skill banner until the next redraw.

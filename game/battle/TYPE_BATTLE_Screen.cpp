@@ -1,8 +1,16 @@
-// The battle screen's steps that the hit resolution calls.
+// The battle screen: layout, redraw, gauges, card, stars, banners, flash and voices.
 #include "game/battle/TYPE_BATTLE.h"
 
-// Placeholder until the battle screen exists: does nothing.
+// Placeholders until the battle screen exists: they draw and play nothing.
+void LoadBattlePics() {}
+void SetBattleLayout(std::optional<bool>, std::optional<bool>) {}
+void PutGamenBtl(bool) {}
+void ResetTypeFrame() {}
+void PutBattleChr() {}
+void PutHPGauge() {}
+void SetCard() {}
+void PutRoundStar() {}
+void PlayStartVoice() {}
+void PlayLoseVoice() {}
 void FlashScreen(int16_t) {}
-
-// Placeholder until the battle screen exists: does nothing.
 void PutSkillBanner(int16_t, const std::string&) {}

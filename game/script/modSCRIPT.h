@@ -1,0 +1,35 @@
+// The script interpreter: the run loop that the story and battle-animation runners share,
+// and ExecScript, which executes one statement.
+#pragma once
+#include "platform/Runtime.h"
+#include <cstdint>
+#include <string>
+
+// Return stack of the current run; its upper bound is always the stack pointer.
+extern VbArray<int16_t> gnScrStack;
+
+// Executes the statement whose opcode is nCode(pc). pc comes back on the statement's last
+// cell, or on the label cell a jump chose; the runner then adds 1. Runtime errors are left
+// to the runner.
+void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                int16_t& pc, int16_t& sp);
+
+// How a run ended.
+enum tRunEnd : int16_t {
+    RUN_ENDED,     // end, exit with an empty return stack, or the skip
+    RUN_PAST_LAST, // pc passed the last cell
+    RUN_BAD_LABEL, // the start label was out of range (reported)
+    RUN_ERROR,     // a runtime error ended it (reported)
+    RUN_STOPPED,   // the runner's own hook ended it
+};
+
+// A runner's own statements. Called before every statement of the main loop (never inside a
+// counted loop's body), after the skip check. Returns true when it handled the statement at
+// pc, leaving pc on the statement's last cell (or a label cell); sets stop to end the run.
+using tRunHook = bool (*)(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
+                          VbArray<std::string>& sText, int16_t& pc, int16_t& sp, bool& stop);
+
+// The run: from label `label` until end, exit with an empty stack, the skip, the last cell,
+// an error or the hook's stop. Reports a bad start label and runtime errors itself.
+tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                  int16_t label, tRunHook hook = nullptr);
