@@ -1,4 +1,5 @@
 #include "../platform/AudioFixtures.h"
+#include "ConfigHome.h"
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -38,18 +39,6 @@ Box boxOf(const Surface& s, uint32_t colour) {
             }
     return b;
 }
-
-// A settings folder of the test's own, so what the ending keeps stays out of other tests.
-struct OwnConfigHome {
-    TempDir dir;
-    std::string old;
-    OwnConfigHome() {
-        const char* v = std::getenv("XDG_CONFIG_HOME");
-        old = v ? v : "";
-        setenv("XDG_CONFIG_HOME", dir.str().c_str(), 1);
-    }
-    ~OwnConfigHome() { setenv("XDG_CONFIG_HOME", old.c_str(), 1); }
-};
 
 // A data folder with the ending's music, a logo and an ending sheet for character 5.
 struct EndingTest : ::testing::Test {
