@@ -88,6 +88,7 @@ struct ChrSelect : ::testing::Test {
         gnUseChr = savedChr;
         gnUseSkill = savedSkill;
         ClearKey();
+        ClearLayers(); // the black, empty layers other tests start from
     }
 };
 
