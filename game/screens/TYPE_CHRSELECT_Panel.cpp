@@ -87,6 +87,7 @@ void SetSelectPanel(std::optional<bool> show, std::optional<bool> keep) {
 }
 
 void PutChrCard(int16_t player, int16_t chr, int16_t skill) {
+    // A player, character or skill number out of range leaves the rest of the card undrawn.
     Try([&] {
         // The sheet holds six cards a row, in character order.
         PictureBox& card = panelLayer(player, L_CARD);
