@@ -497,4 +497,13 @@ TEST_F(ChrSelectScreen, DemoPicksBothAtRandomInOnePassWithoutPanels) {
     }
     EXPECT_EQ(gsChrText(0, 0), ""); // the demo loads its fighters itself
 }
+
+// A table that leaves no usable character: the select ends at once and writes nothing.
+TEST_F(ChrSelectScreen, NoUsableCharacterEndsWithoutWriting) {
+    gnUseChr.ReDim(0, -1);
+    run();
+    EXPECT_EQ(gnSlotChr(0), -7);
+    EXPECT_EQ(gnSlotAbl(0, 3), -7);
+    EXPECT_EQ(gnMode, MODE_COURSE);
+}
 } // namespace
