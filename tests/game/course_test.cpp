@@ -9,10 +9,13 @@
 #include "game/battle/modCOURSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/screens/modLAYERS.h"
 #include "game/script/modMENU.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -160,4 +163,202 @@ TEST_F(StageChr, TheRivalComesAtStageFiveAfterThreeSkillWins) {
     SetChallengeList();
     EXPECT_EQ(pick(5).chr, 0);
     EXPECT_EQ(gnRivalFlg, VB_FALSE);
+}
+
+namespace {
+// The course's screens on the demo data, in a settings folder of their own.
+struct CourseScreens : ::testing::Test {
+    OwnConfigHome config;
+    NoMessageBoxes noBoxes;
+    InputScript script;
+
+    void SetUp() override {
+        gsDataPath = KEYDUEL_DEMO_DIR;
+        SaveDataPath(gsDataPath);
+        LoadProject();
+        LoadChrRoster();
+        InitSkillNames();
+        ShownMainWindow();
+        LoadPicInit();
+        layOutBattle();
+        gnMode = MODE_COURSE;
+        gnSubMode = SUBMODE_1P;
+        ClearKey();
+    }
+    void TearDown() override {
+        ClearKey();
+        ClearLayers();
+        gnMode = MODE_TITLE;
+        gnSubMode = 0;
+    }
+    void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
+    // The battle field and the status panel as a battle leaves them.
+    static void layOutBattle() {
+        ClearLayers();
+        PictureBox& field = frmMAIN->PIC(gnLayer(1));
+        field.Move(50, 70, 480, 240);
+        field.SetVisible(true);
+        PictureBox& panel = frmMAIN->PIC(4);
+        panel.Move(10, 5, 560, 60);
+        panel.SetVisible(true);
+    }
+    // The number in the status panel's centre square, -1 when it shows none of 00..10.
+    static int shownCount() {
+        Surface& panel = frmMAIN->PIC(4).surface();
+        for (int n = 0; n <= 10; ++n) {
+            Surface want(560, 60);
+            want.font = panel.font;
+            want.FillBox(256, 1, 303, 48, 0xFFFFFF);
+            want.foreColor = 0;
+            want.currentX = 267, want.currentY = 20;
+            want.Print(ZeroPad(n, 2));
+            bool same = true;
+            for (int y = 1; y <= 48 && same; ++y)
+                for (int x = 256; x <= 303 && same; ++x)
+                    same = panel.Point(x, y) == want.Point(x, y);
+            if (same) return n;
+        }
+        return -1;
+    }
+    // Pixels of this colour on the visible battle field, in the rows from y to y + 30.
+    static int inkOnField(uint32_t colour, int y) {
+        Surface& s = frmMAIN->PIC(gnLayer(1)).surface();
+        int n = 0;
+        for (int yy = y; yy < y + 30; ++yy)
+            for (int x = 0; x < s.Width(); ++x) n += s.Point(x, yy) == int64_t(colour);
+        return n;
+    }
+    // Runs a DISABLED_ test of this suite in a child process under a fast clock.
+    static void runFast(const std::string& name) {
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("KEYDUEL_TIME_SCALE", "20", 1);
+            std::string filter = "--gtest_filter=CourseScreens.DISABLED_" + name;
+            execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
+                  filter.c_str(), "--gtest_brief=1", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+};
+} // namespace
+
+TEST_F(CourseScreens, ContinueAnswersToEnterAClickOrTheClose) {
+    struct Case {
+        std::function<void()> press;
+        int16_t result;
+    } cases[] = {
+        {[] { frmMAIN_KeyDown(KEY_RETURN); }, 1},
+        {[] { frmMAIN_KeyDown(KEY_NUMPAD0); }, 1},
+        {[] { frmMAIN_MouseDown(MB_LEFT); }, 1},
+        {[] { gnMode = MODE_END; }, -1},
+    };
+    for (const Case& c : cases) {
+        gnMode = MODE_COURSE;
+        gnScore(0) = 500;
+        int seen = -1;
+        script.everyTick = [&] { seen = std::max(seen, shownCount()); };
+        at(1.2, c.press);
+        double start = SteadySeconds();
+        EXPECT_EQ(script.run(AskContinue), c.result);
+        double took = SteadySeconds() - start;
+        EXPECT_GE(took, 1.2);
+        EXPECT_LT(took, 1.6);
+        EXPECT_EQ(seen, 10); // shown at once
+        EXPECT_EQ(gnScore(0), c.result == 1 ? 501 : 500);
+        EXPECT_GT(inkOnField(0x0000FF, 20), 0); // "コンティニュー？" in red
+        EXPECT_EQ(inkOnField(0xFF0000, 50), 0); // no "ＧＡＭＥ　ＯＶＥＲ"
+        frmMAIN_KeyUp(KEY_RETURN);
+        frmMAIN_MouseUp(MB_LEFT);
+        layOutBattle();
+    }
+}
+
+// Run by CountdownRunsOutIntoGameOver.
+TEST_F(CourseScreens, DISABLED_CountdownUnderFastClock) {
+    ASSERT_GE(TimeScale(), 10);
+    std::vector<int> shown;
+    double zeroAt = -1;
+    script.everyTick = [&] {
+        int n = shownCount();
+        if (n >= 0 && (shown.empty() || shown.back() != n)) {
+            shown.push_back(n);
+            if (n == 0) zeroAt = SteadySeconds();
+        }
+    };
+    gnScore(0) = 500;
+    double start = SteadySeconds();
+    EXPECT_EQ(script.run(AskContinue), 0);
+    double took = SteadySeconds() - start;
+    EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_GE(took, 10 + 1.5);
+    EXPECT_LT(took, 11 + 1.5 + 0.5);
+    EXPECT_GE(SteadySeconds() - zeroAt, 1.5); // gives up a second after 00, then 1.5 s
+    EXPECT_GT(inkOnField(0xFF0000, 50), 0);   // "ＧＡＭＥ　ＯＶＥＲ" in blue
+    EXPECT_EQ(gnScore(0), 500);
+}
+
+TEST_F(CourseScreens, CountdownRunsOutIntoGameOver) {
+    runFast("CountdownUnderFastClock");
+}
+
+TEST_F(CourseScreens, WinMessageShowsTheWinnersPortraitAndLineUntilConfirmed) {
+    gnSlotChr(0) = 3;
+    gnSlotChr(1) = 7;
+    gnLRFLG = 0;
+    bool music = false;
+    script.everyTick = [&] { music = music || frmMAIN->tmrMUSIC.Enabled(); };
+    at(0.5, [] { frmMAIN_KeyDown(KEY_RETURN); });
+    double start = SteadySeconds();
+    script.run([] {
+        ShowWinMsg();
+        return 0;
+    });
+    frmMAIN_KeyUp(KEY_RETURN);
+    EXPECT_LT(SteadySeconds() - start, 0.8);
+    EXPECT_TRUE(music);
+    EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
+    PictureBox& portrait = frmMAIN->PIC(1);
+    EXPECT_TRUE(portrait.Visible());
+    EXPECT_EQ(portrait.Left(), 200);
+    EXPECT_EQ(portrait.Top(), 30);
+    Surface& sheet = frmMAIN->PIC(101).surface();
+    for (auto [x, y] : {std::pair{0, 0}, {80, 110}, {159, 219}})
+        EXPECT_EQ(portrait.surface().Point(x, y), sheet.Point(480 + x, y)) << x << "," << y;
+    // Character 3's message to character 7.
+    LoadChrMsg(1, 3, 7);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(gsChrMsg(0, i), gsChrMsg(1, i));
+    EXPECT_FALSE(gsChrMsg(0, 1).empty());
+    PictureBox& msg = frmMAIN->PIC(2);
+    EXPECT_TRUE(msg.Visible());
+    EXPECT_EQ(msg.Left(), 120);
+    EXPECT_EQ(msg.Top(), 260);
+    EXPECT_EQ(msg.Width(), 320);
+    EXPECT_EQ(msg.Height(), 80);
+    int white = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 6; x < 314; ++x) white += msg.surface().Point(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 100);
+    for (int n = 3; n <= 20; ++n) EXPECT_FALSE(frmMAIN->PIC(n).Visible()) << n;
+    EXPECT_EQ(frmMAIN->PIC(5).BackColor(), 0xFF8080u);
+}
+
+// Run by WinMessageGivesUpAfterFourteenSeconds.
+TEST_F(CourseScreens, DISABLED_WinMessageUnderFastClock) {
+    ASSERT_GE(TimeScale(), 10);
+    gnSlotChr(0) = 0;
+    gnSlotChr(1) = 1;
+    gnLRFLG = 0;
+    double start = SteadySeconds();
+    ShowWinMsg();
+    double took = SteadySeconds() - start;
+    EXPECT_GT(took, 14);
+    EXPECT_LT(took, 17); // the set-up costs program time too under the fast clock
+}
+
+TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
+    runFast("WinMessageUnderFastClock");
 }
