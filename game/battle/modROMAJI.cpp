@@ -215,7 +215,12 @@ void typeKey(std::u32string& text, char32_t key, const Words& w, tRomajiPref* pr
     for (size_t i = c; i < text.size(); ++i) p += char(text[i]);
     text.resize(c);
     if (isLetter(key)) {
-        if (char32_t lit = p.empty() ? literalFor(text, key, w) : 0) {
+        // A letter of the word itself, also right after a pending n ("ポケモンgo").
+        std::u32string flushed = text;
+        std::string rest = p;
+        resolve(rest, true, flushed, nullptr);
+        if (char32_t lit = rest.empty() ? literalFor(flushed, key, w) : 0) {
+            resolve(p, true, text, pref);
             text += lit;
             return;
         }

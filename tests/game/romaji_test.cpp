@@ -234,6 +234,7 @@ TEST(RomajiCompose, AsAnInputMethodComposes) {
         {"", "12/25", "12/25", "12/25"},
         {"", "e-", "eスポーツ", "eー"}, // the word's e is taken as the letter
         {"", "esupo-tsu", "eスポーツ", "eスポーツ"},
+        {"", "pokemongo", "ポケモンgo", "ポケモンgo"}, // the n before the word's g is ん
         {"すし", "\b\b", "すし", ""},
         {"すs", "\bi", "すし", "すい"},
         {"", "すし", "スシ", "スシ"}, // kana typed (pasted) keep their place
