@@ -42,7 +42,7 @@ tRomajiPref gtRomajiPref;    // the spellings the person has used, for the guide
 bool gbExchangeOpen = false; // between the set-up of an exchange and its decision
 
 // The guide's width in characters: it wraps onto a second line under the entry box.
-constexpr size_t GUIDE_LINE = 17;
+constexpr long GUIDE_LINE = 17;
 
 bool guideOn() {
     if (gnRomajiGuide == -2)
@@ -55,8 +55,8 @@ void updateGuide() {
     if (!frmMAIN || !frmMAIN->lblGUIDE) return;
     std::string guide;
     if (gbExchangeOpen && guideOn()) guide = RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
-    if (guide.size() > GUIDE_LINE)
-        guide = guide.substr(0, GUIDE_LINE) + "\n" + guide.substr(GUIDE_LINE);
+    if (long(Len(guide)) > GUIDE_LINE)
+        guide = Left(guide, GUIDE_LINE) + "\n" + Mid(guide, GUIDE_LINE + 1);
     frmMAIN->lblGUIDE->SetCaption(guide);
     frmMAIN->lblGUIDE->SetVisible(!guide.empty());
 }
