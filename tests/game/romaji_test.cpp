@@ -11,15 +11,22 @@
 #include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 std::string katakana(const std::string& s) {
     std::u32string u = ToU32(s);
@@ -312,6 +319,10 @@ TEST_F(RomajiEntry, GuideUnderTheBoxFollowsTheKeysAndF2HidesIt) {
 
     words("アメリカンフットボール");
     EXPECT_EQ(guide.Caption(), "amerikanfuttobo-r\nu"); // two short lines
+    // The choice goes to our own file; the settings file is left as it is.
+    const std::string settings = WindowsFolder() + "/QUELVAVUZO2.TXT";
+    const bool hadSettings = std::filesystem::exists(settings);
+    const std::string before = ReadBytes(settings);
     SendHostKey(m->form, "F2", true);
     SendHostKey(m->form, "F2", false);
     EXPECT_FALSE(guide.Visible());
@@ -322,6 +333,8 @@ TEST_F(RomajiEntry, GuideUnderTheBoxFollowsTheKeysAndF2HidesIt) {
     SendHostKey(m->form, "F2", true);
     SendHostKey(m->form, "F2", false);
     EXPECT_EQ(GetExtraSetting("Romaji", "Guide"), "1");
+    EXPECT_EQ(std::filesystem::exists(settings), hadSettings);
+    EXPECT_EQ(ReadBytes(settings), before);
     words("アメリカンフットボール");
     EXPECT_TRUE(guide.Visible());
 
