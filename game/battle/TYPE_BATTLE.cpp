@@ -38,8 +38,8 @@ namespace {
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels
 constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
 
-tRomajiPref gtRomajiPref;    // the spellings the person has used, for the guide
-bool gbExchangeOpen = false; // between the set-up of an exchange and its decision
+tRomajiPref gtRomajiPref;  // the spellings the person has used, for the guide
+bool exchangeOpen = false; // between the set-up of an exchange and its decision
 
 // The guide's width in characters: it wraps onto a second line under the entry box.
 constexpr long GUIDE_LINE = 17;
@@ -54,7 +54,7 @@ bool guideOn() {
 void updateGuide() {
     if (!frmMAIN || !frmMAIN->lblGUIDE) return;
     std::string guide;
-    if (gbExchangeOpen && guideOn()) guide = RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
+    if (exchangeOpen && guideOn()) guide = RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
     if (long(Len(guide)) > GUIDE_LINE)
         guide = Left(guide, GUIDE_LINE) + "\n" + Mid(guide, GUIDE_LINE + 1);
     frmMAIN->lblGUIDE->SetCaption(guide);
@@ -63,7 +63,7 @@ void updateGuide() {
 
 // The exchange is decided: the guide goes until the next one.
 int16_t decided() {
-    gbExchangeOpen = false;
+    exchangeOpen = false;
     updateGuide();
     return 1;
 }
@@ -123,7 +123,7 @@ void InitExchange() {
         SelectWord(s);
     }
     m.lblTITLE->SetCaption(gsWordTitle);
-    gbExchangeOpen = true;
+    exchangeOpen = true;
     gnRomajiGuide = -2; // read again: the file may have been edited between battles
     setEntry(m.txtINPUT(0).Text());
     m.txtINPUT(0).SetFocus();
