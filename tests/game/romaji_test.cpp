@@ -92,6 +92,22 @@ class RomajiEntry : public ::testing::Test {
     }
 };
 
+TEST(Kana, ScriptsAndKanaOnlyWords) {
+    EXPECT_TRUE(IsKatakanaWord("ラーメン"));
+    EXPECT_FALSE(IsKatakanaWord("らーめん"));
+    EXPECT_TRUE(IsKanaOnly("チーズバーガー"));
+    EXPECT_TRUE(IsKanaOnly("ヵゖゔヴ")); // small ka/ke and vu in both scripts
+    EXPECT_FALSE(IsKanaOnly("食べもの"));
+    EXPECT_FALSE(IsKanaOnly("ok"));
+    EXPECT_FALSE(IsKanaOnly("ミッキー・マウス"));
+    EXPECT_FALSE(IsKanaOnly(""));
+    EXPECT_TRUE(SameKana(U'ヴ', U'ゔ'));
+    EXPECT_FALSE(SameKana(U'ー', U'-'));
+    EXPECT_EQ(KeyForSymbol(U'１'), U'1');
+    EXPECT_EQ(KeyForSymbol(U'・'), U'/');
+    EXPECT_EQ(KeyForSymbol(U'あ'), 0u);
+}
+
 TEST(RomajiTable, SortedOnceWithEveryDoubledConsonant) {
     const auto& t = RomajiTable();
     ASSERT_GT(t.size(), 300u);
