@@ -7,16 +7,23 @@
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
+#include "game/script/TYPE_STORY.h"
 #include "game/script/modMENU.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
@@ -361,4 +368,281 @@ TEST_F(CourseScreens, DISABLED_WinMessageUnderFastClock) {
 
 TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
     runFast("WinMessageUnderFastClock");
+}
+
+namespace {
+// A whole course on the demo data, played from the title by a scripted player through the
+// real window: it presses Enter on every screen that waits for it, types every word shown
+// to it in romaji, and loses the stages it is told to lose once each.
+struct CourseRun : ::testing::Test {
+    OwnConfigHome config;
+    NoMessageBoxes noBoxes;
+    InputScript player;
+
+    // What the player is to do.
+    int titleItem = 0;          // 0 one player, 1 challenge
+    std::set<int> loseOnce;     // stages it lets the computer win once
+    bool answerContinue = true; // presses Enter during the countdown
+    bool idle = false;          // touches nothing until the idle demo's battle, then a key
+    // What it saw.
+    struct Battle {
+        int stage, opponent;
+        bool openingEvent; // the round-1 demo event ran (the skip flag was up)
+        int winsNeeded;
+    };
+    std::vector<Battle> battles;
+    std::vector<std::string> music; // every piece started, in order
+    std::vector<int> stories;       // story scenes played, by number
+    int prompts = 0;
+    int32_t scoreAtPrompt = -1, scoreAfterPrompt = -1;
+    double promptSeconds = 0;
+
+    // Player state.
+    bool inBattle = false, inPrompt = false, skipUp = false, pressedInDemo = false;
+    std::string held;
+    double promptStart = 0, lastEnter = 0, pointedAt = -1;
+    std::set<int> lost;
+
+    void SetUp() override {
+        ASSERT_GE(TimeScale(), 10);
+        SaveDataPath(KEYDUEL_DEMO_DIR);
+        LoadStartup();
+        LoadProject();
+        OpenMixer();
+        LoadChrRoster();
+        InitSkillNames();
+        for (int i = 0; i <= 1; ++i) gnLoadedChrNo(i) = gnLoadedChrVar(i) = -1;
+        modCOURSE_Reset();
+        LoadFrmMAIN();
+        frmMAIN->form.SetClientSize(582, 413);
+        frmMAIN->form.Show();
+        player.everyTick = [this] { tick(); };
+    }
+
+    void key(const std::string& name, bool press) { SendHostKey(frmMAIN->form, name, press); }
+    // The word's keys: its romaji, or the word itself when it holds no kana.
+    void typeWord(const std::string& word) {
+        std::string keys = KanaToRomaji(word);
+        for (char c : keys.empty() ? word : keys) {
+            std::string k(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+            key(k, true);
+            key(k, false);
+        }
+    }
+    // Presses a key and holds it until the next tick, long enough for the screens that
+    // look at the key held.
+    void press(const std::string& name) {
+        key(name, true);
+        held = name;
+        lastEnter = SteadySeconds();
+    }
+
+    void tick() {
+        tFrmMAIN& m = *frmMAIN;
+        if (music.empty() || music.back() != gsMusicFile) music.push_back(gsMusicFile);
+        // A story scene raises the skip flag outside the battle screen.
+        if (gnSkipEnable == VB_TRUE && !skipUp && !m.fraTYPES->Visible())
+            stories.push_back(gnStoryNo);
+        skipUp = gnSkipEnable == VB_TRUE;
+        if (!held.empty()) {
+            key(held, false);
+            held.clear();
+            return;
+        }
+        bool typing = m.fraTYPES->Visible() && !m.lblEXNAME(0).Caption().empty();
+        if (m.fraTYPES->Visible() && !inBattle)
+            battles.push_back({gnStage, gnSlotChr(1), false, gnWinsNeeded});
+        inBattle = m.fraTYPES->Visible();
+        if (inBattle && gnSkipEnable == VB_TRUE) battles.back().openingEvent = true;
+
+        if (idle) {
+            if (inBattle && !pressedInDemo) {
+                press("Return");
+                pressedInDemo = true;
+            }
+            return;
+        }
+        bool prompt = EndsWith(gtSE(1).sPath, "se0004.wav");
+        if (prompt && !inPrompt) {
+            prompts += 1;
+            scoreAtPrompt = gnScore(0);
+            promptStart = SteadySeconds();
+        }
+        if (!prompt && inPrompt) {
+            scoreAfterPrompt = gnScore(0);
+            promptSeconds = SteadySeconds() - promptStart;
+        }
+        inPrompt = prompt;
+
+        bool losing = loseOnce.count(gnStage) && !lost.count(gnStage) && gnStage != 0;
+        if (typing) {
+            if (losing) return;
+            const std::string& text = m.txtINPUT(0).Text();
+            if (text.empty()) typeWord(m.lblEXNAME(0).Caption());
+            if (m.txtINPUT(0).Text() == m.lblEXNAME(0).Caption()) press("Return");
+            return;
+        }
+        if (prompt) {
+            if (losing) lost.insert(gnStage);
+            if (!answerContinue || SteadySeconds() - promptStart < 2) return;
+        }
+        if (SteadySeconds() - lastEnter < 0.3) return;
+        // The title's menu: point at the item, then Enter.
+        if (gnMode == MODE_TITLE && titleItem > 0) {
+            if (!m.PIC(0).Visible()) return;
+            if (pointedAt < 0) {
+                lblPIC_MouseMove(int16_t(titleItem));
+                pointedAt = SteadySeconds();
+                return;
+            }
+            if (SteadySeconds() - pointedAt < 0.1) return;
+            titleItem = 0;
+        }
+        press("Return");
+    }
+
+    // The game from its first mode to the title again after one course.
+    void play() {
+        player.run([] {
+            gnMode = MODE_START;
+            RunMode(); // layers and word files
+            EXPECT_EQ(gnMode, MODE_TITLE);
+            RunMode(); // the title
+            if (gnMode == MODE_DEMO) RunMode();
+            EXPECT_EQ(gnMode, MODE_COURSE);
+            RunMode(); // the course
+            return 0;
+        });
+        EXPECT_EQ(gnMode, MODE_TITLE);
+        if (inPrompt) { // the course ended on the prompt
+            scoreAfterPrompt = gnScore(0);
+            promptSeconds = SteadySeconds() - promptStart;
+        }
+    }
+    static bool EndsWith(const std::string& s, const std::string& end) {
+        return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+    }
+    int plays(const std::string& piece) const {
+        int n = 0;
+        for (const std::string& m : music) n += EndsWith(LCase(m), LCase(piece));
+        return n;
+    }
+    std::string keptPoints() const { return GetExtraSetting("Points", "Characters"); }
+};
+} // namespace
+
+TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
+    gtSetting.nPoint = 2;
+    play();
+    int16_t me = gnSlotChr(0);
+    std::string stages = gsCourseStages(0);
+    ASSERT_EQ(battles.size(), 4u);
+    std::set<int> opponents;
+    for (int st = 1; st <= 4; ++st) {
+        const Battle& b = battles[size_t(st - 1)];
+        EXPECT_EQ(b.stage, st);
+        EXPECT_EQ(b.winsNeeded, 3);
+        std::string fixed = Mid(stages, (st - 1) * 6 + 1, 2);
+        if (fixed != "??") {
+            EXPECT_EQ(b.opponent, CInt(Val(fixed))) << stages;
+        }
+        EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
+        opponents.insert(b.opponent);
+    }
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(gnTotalWin(0), 12); // three rounds won in each of the four battles
+    EXPECT_GT(gnScore(0), 0);
+    // The stories of stages 1 and 4, the win messages (music 5), the ending (4) and the
+    // staff roll (23), then the title.
+    EXPECT_EQ(stories, (std::vector<int>{1, 4}));
+    EXPECT_EQ(plays("MUSIC05.MID"), 4);
+    EXPECT_EQ(plays("MUSIC04.MID"), 1);
+    EXPECT_EQ(plays("MUSIC23.MID"), 1);
+    EXPECT_EQ(gtFlgData.nFlg(201), 1); // the stage-1 story's first answer
+    // The cleared character's point, kept for the next run.
+    EXPECT_EQ(Mid(gsChrPoints, 2 * me + 1, 2), "01");
+    EXPECT_EQ(keptPoints(), gsChrPoints);
+    EXPECT_TRUE(FileExists(PathJoin(GetWinDir(), "QUELVAVUZO2.TXT")));
+    EXPECT_EQ(ReadInt16File(PathJoin(GetWinDir(), "TYPEDATA2.TXT")).at(0), 3);
+}
+
+TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
+    gtSetting.nPoint = 0;
+    loseOnce = {1, 2, 3};
+    play();
+    ASSERT_EQ(battles.size(), 7u);
+    int want[] = {1, 1, 2, 2, 3, 3, 4};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(battles[i].stage, want[i]) << i;
+        EXPECT_EQ(battles[i].winsNeeded, 1);
+    }
+    // A stage fought again meets the same fixed opponent, without its opening event.
+    for (size_t i : {2u, 4u}) {
+        std::string fixed = Mid(gsCourseStages(0), (battles[i].stage - 1) * 6 + 1, 2);
+        if (fixed != "??") {
+            EXPECT_EQ(battles[i + 1].opponent, battles[i].opponent);
+        }
+        EXPECT_FALSE(battles[i + 1].openingEvent) << battles[i].stage;
+    }
+    EXPECT_EQ(prompts, 3);
+    EXPECT_EQ(scoreAfterPrompt, scoreAtPrompt + 1);
+    EXPECT_EQ(stories, (std::vector<int>{1, 4})); // stage 1's story once, though fought twice
+    EXPECT_EQ(plays("MUSIC23.MID"), 1);
+    EXPECT_EQ(Mid(gsChrPoints, 2 * gnSlotChr(0) + 1, 2), "01");
+}
+
+TEST_F(CourseRun, DISABLED_CountdownRunningOutEndsTheCourse) {
+    loseOnce = {1};
+    answerContinue = false;
+    play();
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_GE(promptSeconds, 11.5); // ten to zero, a second more, and the game over
+    EXPECT_EQ(scoreAfterPrompt, scoreAtPrompt);
+    EXPECT_EQ(plays("MUSIC04.MID"), 0);
+    EXPECT_EQ(gsChrPoints, std::string(128, '0'));
+}
+
+TEST_F(CourseRun, DISABLED_ChallengeFightsItsLineUpWithoutStories) {
+    titleItem = 1;
+    gtSetting.nPoint = 0;
+    play();
+    ASSERT_EQ(battles.size(), 4u);
+    int want[] = {20, 10, 30, 0};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(battles[i].opponent, want[i]);
+    EXPECT_EQ(gnIsChallenge, VB_TRUE);
+    EXPECT_TRUE(stories.empty());
+    EXPECT_EQ(plays("MUSIC23.MID"), 1);
+}
+
+TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
+    idle = true;
+    play();
+    EXPECT_EQ(gnSubMode, MODE_DEMO);
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_TRUE(stories.empty());
+    EXPECT_FALSE(EndsWith(gtSE(1).sPath, "se0004.wav")); // no continue offered
+    EXPECT_EQ(plays("MUSIC03.MID"), 1);                  // the select, with two automatic players
+    EXPECT_EQ(plays("MUSIC05.MID"), 0);                  // no win message
+    EXPECT_EQ(gsChrPoints, std::string(128, '0'));
+}
+
+// Each run plays in a process of its own under a fast clock.
+TEST(CourseEndToEnd, EveryRunOfTheCourse) {
+    for (const char* run :
+         {"OnePlayerCourseToTheEnding", "LosingAndContinuingFinishesTheCourse",
+          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories"}) {
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("KEYDUEL_TIME_SCALE", "20", 1);
+            std::string filter = std::string("--gtest_filter=CourseRun.DISABLED_") + run;
+            execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
+                  filter.c_str(), "--gtest_brief=1", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << run;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << run;
+    }
 }
