@@ -13,6 +13,7 @@
 #include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/screens/modLAYERS.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
@@ -68,6 +69,7 @@ struct EndingTest : ::testing::Test {
     }
     void TearDown() override {
         ClearKey();
+        ClearLayers();
         gnMode = MODE_TITLE;
     }
     void writeLines(const std::string& name, const std::vector<std::string>& lines) {
