@@ -24,6 +24,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
@@ -209,6 +210,12 @@ struct CourseScreens : ::testing::Test {
         panel.Move(10, 5, 560, 60);
         panel.SetVisible(true);
     }
+    // Waits for the next whole second of the time of day, so that the countdown's first
+    // number stands for a whole second.
+    static void startOnASecond() {
+        double s = std::floor(TimeOfDay());
+        while (std::floor(TimeOfDay()) == s) DoEvents();
+    }
     // The number in the status panel's centre square, -1 when it shows none of 00..10.
     static int shownCount() {
         Surface& panel = frmMAIN->PIC(4).surface();
@@ -269,6 +276,7 @@ TEST_F(CourseScreens, ContinueAnswersToEnterAClickOrTheClose) {
         int seen = -1;
         script.everyTick = [&] { seen = std::max(seen, shownCount()); };
         at(1.2, c.press);
+        startOnASecond();
         double start = SteadySeconds();
         EXPECT_EQ(script.run(AskContinue), c.result);
         double took = SteadySeconds() - start;
@@ -297,11 +305,12 @@ TEST_F(CourseScreens, DISABLED_CountdownUnderFastClock) {
         }
     };
     gnScore(0) = 500;
+    startOnASecond();
     double start = SteadySeconds();
     EXPECT_EQ(script.run(AskContinue), 0);
     double took = SteadySeconds() - start;
     EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_GE(took, 10 + 1.5);
+    EXPECT_GE(took, 11 + 1.5 - 0.2);
     EXPECT_LT(took, 11 + 1.5 + 0.5);
     EXPECT_GE(SteadySeconds() - zeroAt, 1.5); // gives up a second after 00, then 1.5 s
     EXPECT_GT(inkOnField(0xFF0000, 50), 0);   // "ＧＡＭＥ　ＯＶＥＲ" in blue
@@ -597,7 +606,7 @@ TEST_F(CourseRun, DISABLED_CountdownRunningOutEndsTheCourse) {
     play();
     ASSERT_EQ(battles.size(), 1u);
     EXPECT_EQ(prompts, 1);
-    EXPECT_GE(promptSeconds, 11.5); // ten to zero, a second more, and the game over
+    EXPECT_GE(promptSeconds, 11.0); // ten to zero, up to a second more, and the game over
     EXPECT_EQ(scoreAfterPrompt, scoreAtPrompt);
     EXPECT_EQ(plays("MUSIC04.MID"), 0);
     EXPECT_EQ(gsChrPoints, std::string(128, '0'));
