@@ -10,6 +10,7 @@
 #include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/frmDEBUG.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -395,7 +396,7 @@ struct CourseRun : ::testing::Test {
     bool idle = false;          // touches nothing until the idle demo's battle, then a key
     // What it saw.
     struct Battle {
-        int stage, opponent;
+        int stage, opponent, player;
         bool openingEvent; // the round-1 demo event ran (the skip flag was up)
         int winsNeeded;
     };
@@ -460,7 +461,7 @@ struct CourseRun : ::testing::Test {
         }
         bool typing = m.fraTYPES->Visible() && !m.lblEXNAME(0).Caption().empty();
         if (m.fraTYPES->Visible() && !inBattle)
-            battles.push_back({gnStage, gnSlotChr(1), false, gnWinsNeeded});
+            battles.push_back({gnStage, gnSlotChr(1), gnSlotChr(0), false, gnWinsNeeded});
         inBattle = m.fraTYPES->Visible();
         if (inBattle && gnSkipEnable == VB_TRUE) battles.back().openingEvent = true;
 
@@ -626,7 +627,16 @@ TEST_F(CourseRun, DISABLED_ChallengeFightsItsLineUpWithoutStories) {
 
 TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
     idle = true;
+    // The debug window fixes the opponent; a box without a usable number changes nothing
+    // (character 99 would fail to load with a message box).
+    LoadFrmDEBUG();
+    frmDEBUG->txtCHR(0).SetText("99");
+    frmDEBUG->txtCHR(1).SetText("5");
+    frmDEBUG->form.Show();
     play();
+    frmDEBUG->form.Hide();
+    EXPECT_EQ(battles.at(0).opponent, 5);
+    EXPECT_LE(battles.at(0).player, 31);
     EXPECT_EQ(gnSubMode, MODE_DEMO);
     ASSERT_EQ(battles.size(), 1u);
     EXPECT_TRUE(stories.empty());
