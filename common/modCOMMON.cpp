@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Runtime.h"
 #include "platform/Strings.h"
 #include <cmath>
@@ -87,7 +88,8 @@ void WaitTime1000(int16_t n) {
 }
 
 void WaitKey() {
-    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999))
+    while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
+             gnMode == MODE_END))
         DoEvents();
     ClearKey();
 }

@@ -9,6 +9,7 @@
 #include "game/media/modWAVEMIX.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include <algorithm>
@@ -108,7 +109,7 @@ void SelectWord(int16_t slot) {
 
 int16_t PollTyping() {
     tFrmMAIN& m = *frmMAIN;
-    if (gnKeyCode == 13) {
+    if (gnKeyCode == KEY_RETURN) {
         CommitKanaEntry();
         std::string typed = m.txtINPUT(0).Text();
         if (typed == m.lblEXNAME(0).Caption()) {
