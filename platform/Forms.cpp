@@ -4,6 +4,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/SurfaceImage.h"
+#include "platform/TestSeams.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -399,20 +400,20 @@ bool Form::Enabled() const {
     return w_->q->isEnabled();
 }
 
-void Form::SimulateKeyDown(int key) {
-    if (onKeyDown) onKeyDown(key);
+void SimulateKeyDown(Form& f, int key) {
+    if (f.onKeyDown) f.onKeyDown(key);
 }
-void Form::SimulateKeyUp(int key) {
-    if (onKeyUp) onKeyUp(key);
+void SimulateKeyUp(Form& f, int key) {
+    if (f.onKeyUp) f.onKeyUp(key);
 }
-void Form::SimulateMouseDown(int button) {
-    if (onMouseDown) onMouseDown(button);
+void SimulateMouseDown(Form& f, int button) {
+    if (f.onMouseDown) f.onMouseDown(button);
 }
-void Form::SimulateMouseUp(int button) {
-    if (onMouseUp) onMouseUp(button);
+void SimulateMouseUp(Form& f, int button) {
+    if (f.onMouseUp) f.onMouseUp(button);
 }
-void Form::SimulateClose() {
-    if (!onQueryUnload || !onQueryUnload(CLOSE_BY_USER)) w_->q->hide();
+void SimulateClose(Form& f) {
+    if (!f.onQueryUnload || !f.onQueryUnload(CLOSE_BY_USER)) f.host()->q->hide();
 }
 
 void SimulateMouseDown(Control& c, int button) {
@@ -720,9 +721,9 @@ void DriveList::SetDrive(const std::string& path) {
     }
     c->setCurrentIndex(i);
 }
-std::vector<std::string> DriveList::Items() const {
+std::vector<std::string> DriveListItems(const DriveList& d) {
     std::vector<std::string> out;
-    auto* c = static_cast<QComboBox*>(w_->q);
+    auto* c = static_cast<QComboBox*>(d.widget()->q);
     for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
     return out;
 }
@@ -753,9 +754,9 @@ void DirList::SetPath(const std::string& winPath) {
     if (onChange) onChange();
 }
 
-std::vector<std::string> DirList::Entries() const {
+std::vector<std::string> DirListEntries(const DirList& d) {
     std::vector<std::string> out;
-    auto* l = static_cast<QListWidget*>(w_->q);
+    auto* l = static_cast<QListWidget*>(d.widget()->q);
     for (int i = 0; i < l->count(); ++i)
         out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
     return out;

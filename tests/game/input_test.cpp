@@ -3,6 +3,7 @@
 #include "game/core/frmMAIN.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_F(Input, ClosingTheWindowWithItsCloseBoxEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            form->SimulateClose();
+            SimulateClose(*form);
             std::exit(3); // not reached when the close ends the program
         },
         ::testing::ExitedWithCode(0), "");

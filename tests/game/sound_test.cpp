@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Midi.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"

@@ -6,6 +6,7 @@
 #include "game/screens/modLAYERS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include <filesystem>

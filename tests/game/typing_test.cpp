@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"

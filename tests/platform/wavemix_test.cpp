@@ -1,4 +1,5 @@
 #include "platform/Midi.h"
+#include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
