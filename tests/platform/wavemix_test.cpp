@@ -116,6 +116,22 @@ TEST(Midi, OpensOnlyPlayablePiecesAndReportsTheirEnd) {
     MidiClose();
 }
 
+// The instruments are the system's General MIDI soundfont unless the player named others.
+TEST(Midi, TheSystemSoundfontIsTheDefaultAndThePlayersChoiceIsKept) {
+    TempDir dir;
+    std::string piece = dir.write("a.mid", audiofix::OneNoteMidi(0.2, 0.3));
+    std::string mine = dir.write("mine.sf2", "");
+    setenv("SDL_SOUNDFONTS", mine.c_str(), 1);
+    MidiOpen(piece);
+    MidiClose();
+    EXPECT_STREQ(getenv("SDL_SOUNDFONTS"), mine.c_str());
+    unsetenv("SDL_SOUNDFONTS");
+    EXPECT_TRUE(MidiOpen(piece));
+    MidiClose();
+    ASSERT_NE(getenv("SDL_SOUNDFONTS"), nullptr);
+    EXPECT_STREQ(getenv("SDL_SOUNDFONTS"), "/usr/share/sounds/sf2/default-GM.sf2");
+}
+
 // The synthesizer lets the last note ring for seconds; the piece itself ends at its last
 // event, and that is when it counts as stopped. The tempo halves every time here.
 TEST(Midi, APieceStopsAtItsEndNotWhenItsLastNoteHasDiedAway) {
