@@ -16,6 +16,17 @@ int16_t gnSkipFlg = 0;
 int16_t gnMode = 0;
 int16_t gnLRFLG = 0;
 
+void modCOMMON_Reset() {
+    gsInputQue.clear();
+    gnKeyCode = 0;
+    gnMouseButton = 0;
+    gnMouseIndex = 0;
+    gnSkipEnable = 0;
+    gnSkipFlg = 0;
+    gnMode = MODE_START;
+    gnLRFLG = 0;
+}
+
 std::string PathJoin(const std::string& folder, const std::string& rel) {
     std::string r = rel;
     if (!r.empty() && r[0] == '\\') r.erase(0, 1);

@@ -27,6 +27,8 @@ constexpr int16_t MODE_WEB = 7000;       // open the web page
 constexpr int16_t MODE_END = 9999;       // stop music and sound, end the program
 // The side that won the current typing race (set by the battle; 2 = neither).
 extern int16_t gnLRFLG;
+// Puts the input state, the mode and gnLRFLG back to their start values.
+void modCOMMON_Reset();
 
 std::string PathJoin(const std::string& folder, const std::string& rel);
 std::string GetField(const std::string& line, int16_t n);

@@ -29,6 +29,21 @@ int16_t gnTypedDone = VB_FALSE;
 int16_t gnTurn = 0;
 VbArray<int16_t> gnRenzoku(0, 1);
 
+void TYPE_BATTLE_Reset() {
+    gsWordTitle.clear();
+    gtWord.ReDim(1, 0);
+    gnWordCount = 0;
+    gnWordPerLevel = 0;
+    gnAtkKind.ReDim(0, 1);
+    gfComLast = 0;
+    gfComSpeed = 0;
+    gnTypedChars = 0;
+    gnTypedDone = VB_FALSE;
+    gnTurn = 0;
+    gnRenzoku.ReDim(0, 1);
+    TYPE_BATTLE_Hit_Reset();
+}
+
 namespace {
 
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels

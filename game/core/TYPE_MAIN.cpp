@@ -26,6 +26,23 @@ int16_t gnSelMax = 0;
 std::string gsSelUse;
 std::string gsChrPoints;
 
+void TYPE_MAIN_Reset() {
+    gnSubMode = 0;
+    gnIsChallenge = 0;
+    gsDataPath.clear();
+    gsProject.clear();
+    gtSetting = tSetting{};
+    gnKidoKaisu = 0;
+    gsInitID.clear();
+    gnInitDone = 0;
+    gtFlgData = tFlgData{};
+    gnMaxChr = 0;
+    gsChrUse.clear();
+    gnSelMax = 0;
+    gsSelUse.clear();
+    gsChrPoints.clear();
+}
+
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";
 const char* const MAIN_CAPTION = "STAR LANCER vs QUELMAR ALL STARS";
 

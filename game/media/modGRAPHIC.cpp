@@ -11,6 +11,11 @@
 VbArray<int16_t> gnLayer(0, 25);
 std::string gsBackName;
 
+void modGRAPHIC_Reset() {
+    gnLayer.ReDim(0, 25);
+    gsBackName.clear();
+}
+
 namespace {
 const char* const GOTHIC = "ＭＳ ゴシック";
 

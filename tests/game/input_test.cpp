@@ -12,14 +12,12 @@ struct Input : ::testing::Test {
     Form* form = nullptr;
     void SetUp() override {
         form = &ShownMainWindow().form;
-        ClearKey();
-        gnSkipEnable = 0;
-        gnSkipFlg = 0;
-        gnMode = 1000;
+        modCOMMON_Reset();
+        gnMode = MODE_TITLE;
     }
     void TearDown() override {
         if (frmDEBUG) frmDEBUG->form.Hide();
-        ClearKey();
+        modCOMMON_Reset();
     }
     void press(const char* key, bool keypad = false, bool repeat = false) {
         SendHostKey(*form, key, true, keypad, repeat);

@@ -30,8 +30,8 @@ struct SoundData : ::testing::Test {
         });
     }
     void TearDown() override {
-        CloseMixer();
-        StopMidi();
+        modWAVEMIX_Reset();
+        modMIDI_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }

@@ -44,11 +44,7 @@ struct Startup : ::testing::Test {
         fs::create_directories(data.path / "DEMO");
         StorePut("QUELMAR", "QUELVAVUZO2", "DATAPATH", data.str());
         clearWinDir();
-        gnInitDone = 0;
-        gnKidoKaisu = 0;
-        gsInitID.clear();
-        gtSetting = tSetting{};
-        gtFlgData = tFlgData{};
+        TYPE_MAIN_Reset();
         setCommandLine("");
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);

@@ -49,22 +49,22 @@ class Typing : public ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
+        TYPE_BATTLE_Reset();
+        modCOMMON_Reset();
         for (int s = 0; s <= 1; ++s) {
             for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
-            gnRenzoku(s) = 0;
             m->txtINPUT(s).SetText("");
             m->lblEXNAME(s).SetCaption("");
         }
         gtSetting.nNanido = 2;
         gnStage = 1;
         gnTurn = 1;
-        gnKeyCode = 0;
         gnLRFLG = 2;
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
         m->fraTYPES->SetVisible(false);
-        gnKeyCode = 0;
+        modCOMMON_Reset();
     }
     // Writes the only word file of the data folder and loads it.
     void load(const std::string& bytes, const std::string& name = "WORDS.TXT") {
