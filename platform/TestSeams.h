@@ -58,9 +58,11 @@ void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // ---- sound
 
-// Waves loaded in the mixer session now, and whether a channel is sounding.
+// Waves loaded in the mixer session now, whether a channel is sounding, and how many plays
+// have started since the program began.
 int WaveMixLoadedWaves();
 bool WaveMixChannelPlaying(int channel);
+int WaveMixPlaysStarted();
 // The open audio device's sampling rate and channel count (16-bit samples); false when no
 // device is open.
 bool AudioDeviceFormat(int& rate, int& channels);
