@@ -37,7 +37,7 @@ namespace {
 constexpr int COURSE_LINES = 12;
 
 void reportChrError(const RuntimeError& e) {
-    MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\n" + e.description, MB_CRITICAL);
+    MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n" + e.description, MB_CRITICAL);
 }
 
 // The section the slot reader is in, and the faults already reported for this file: a

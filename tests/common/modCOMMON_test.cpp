@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(PathJoinTest, ExactlyOneSeparator) {
@@ -63,6 +64,46 @@ TEST(Waits, EndedBySkipOnlyWhenEnabled) {
     WaitTime(2);
     EXPECT_GE(SteadySeconds() - t0, 0.15);
     gnSkipFlg = 0;
+}
+
+namespace {
+// Returns at a moment when the clock, counted in units of 1/scale second, is `frac` into a
+// unit: the waits round their start to a whole unit, so their length depends on that phase.
+double atPhase(double scale, double frac) {
+    for (;;) {
+        double u = SteadySeconds() * scale;
+        if (std::abs(u - std::floor(u) - frac) < 0.03) return SteadySeconds();
+    }
+}
+} // namespace
+
+// While the person has won the race (gnLRFLG 1) the tenths wait starts 0.03 s early and the
+// hundredths wait is 3 hundredths shorter; for the computer (0) or neither side (2) they
+// are not changed.
+TEST(Waits, ShortenedWhileThePlayerWonTheRace) {
+    gnSkipEnable = 0;
+    for (int16_t flag : {0, 1, 2}) {
+        gnLRFLG = flag;
+        // 0.6 into a tenth: the start rounds up, unless it is taken 0.03 s earlier.
+        double t0 = atPhase(10, 0.6);
+        WaitTime(1);
+        double tenths = SteadySeconds() - t0;
+        t0 = atPhase(100, 0.3);
+        WaitTime100(10);
+        double hundredths = SteadySeconds() - t0;
+        if (flag == 1) {
+            EXPECT_LT(tenths, 0.08) << "starts from the tenth before: 0.04 s";
+            EXPECT_NEAR(hundredths, 0.067, 0.012);
+        } else {
+            EXPECT_GT(tenths, 0.12) << "flag " << flag << ": 0.14 s";
+            EXPECT_NEAR(hundredths, 0.097, 0.012) << "flag " << flag;
+        }
+    }
+    gnLRFLG = 1;
+    double t0 = atPhase(100, 0.3);
+    WaitTime100(2); // never less than no wait at all
+    EXPECT_LT(SteadySeconds() - t0, 0.01);
+    gnLRFLG = 0;
 }
 
 TEST(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {

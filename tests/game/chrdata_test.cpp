@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::string CHR_ERROR = "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\n";
+const std::string CHR_ERROR = "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n";
 
 std::string crlf(const std::vector<std::string>& lines) {
     std::string s;
