@@ -18,8 +18,21 @@ bool PathExists(const std::string& winPath);   // either
 // "." and ".." are never listed. Sorted by name.
 std::vector<std::string> ListDir(const std::string& pattern, bool folders = false);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
+// Names of the symbolic links in the folder of `pattern` matching its last component,
+// whatever they point to (a folder, a file, nothing). Sorted by name.
+std::vector<std::string> ListLinks(const std::string& pattern);
 
-// Operations raise runtime errors (53, 75, 76, 70) when they fail.
+// True when the path itself is a symbolic link.
+bool IsLink(const std::string& winPath);
+// True when the path, every link on the way followed, lies in the folder (or is it).
+// With followLast false a link at the end of the path is not followed: the path names the
+// link itself. A missing path is judged by the folder it would be in.
+bool ResolvesInside(const std::string& winPath, const std::string& folderWin,
+                    bool followLast = true);
+
+// Operations raise runtime errors (53, 75, 76, 70) when they fail. DeleteFile and
+// ClearAttributes never follow a symbolic link: the link itself is deleted, and it has no
+// attributes of its own to clear.
 void CopyFileOver(const std::string& fromWin, const std::string& toWin);
 void DeleteFile(const std::string& winPath);
 void ClearAttributes(const std::string& winPath); // makes the file writable

@@ -332,6 +332,75 @@ TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
     ui.expectDone();
 }
 
+// Symbolic links never lead the work out of the chosen folders: copying refuses a link out
+// of the source or the target (warned and counted, the rest goes on), deleting removes a
+// link as a link and never what it points to.
+TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
+    root.write("outside/dir/o.wav", "o");
+    root.write("outside/secret.txt", "s");
+    root.write("outside/tdir/keep.bmp", "k");
+    root.write("outside/target.txt", "t");
+    fs::permissions(root.path / "outside/secret.txt", fs::perms::owner_read);
+    auto link = [&](const std::string& to, const std::string& at) {
+        fs::create_symlink(to, root.path / at);
+    };
+    dataFolder("src", "1,WAV\r\n0,*.TXT\r\n1,BMP\r\n1,OWN\r\n");
+    root.write("src/real.txt", "r");
+    root.write("src/BMP/A.BMP", "a");
+    root.write("src/BMP/C.BMP", "c");
+    root.write("src/own/x.bmp", "x");
+    link(root.str() + "/outside/dir", "src/WAV");             // a folder outside
+    link(root.str() + "/outside/secret.txt", "src/leak.txt"); // a file outside
+    link("real.txt", "src/same.txt");                         // a file inside: copied
+    link("own", "src/OWN");                                   // a folder inside: copied
+    fs::create_directories(dst);
+    link(root.str() + "/outside/tdir", "dst/BMP");         // would write outside
+    link(root.str() + "/outside/target.txt", "dst/t.txt"); // a target file outside
+    root.write("src/t.txt", "new");
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box(ASK_COPY, QUESTION, MR_YES)
+        .box(REFUSED, WARNING, MR_OK, busy("(0/4)"))  // WAV
+        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // leak.txt
+        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // t.txt
+        .box(REFUSED, WARNING, MR_OK, busy("(2/4)")); // BMP
+    ui.box(ASK_REGISTER, QUESTION, MR_NO).box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_FALSE(exists("dst/WAV"));
+    EXPECT_FALSE(exists("dst/leak.txt"));
+    EXPECT_EQ(root.read("dst/real.txt"), "r");
+    EXPECT_EQ(root.read("dst/same.txt"), "r");
+    EXPECT_EQ(root.read("dst/OWN/x.bmp"), "x");
+    EXPECT_EQ(root.read("outside/target.txt"), "t");
+    EXPECT_FALSE(exists("outside/tdir/A.BMP"));
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(4/4)");
+    ui.expectDone();
+
+    std::string data = dataFolder("data", "1,WAV\r\n0,leak.txt\r\n0,*.BIN\r\n1,SUB\r\n"
+                                          "0,LNK\\o.wav\r\n0,LNK\\*.*\r\n");
+    link(root.str() + "/outside/dir", "data/WAV");
+    link(root.str() + "/outside/secret.txt", "data/leak.txt");
+    link(root.str() + "/outside/secret.txt", "data/leak.bin");
+    link(root.str() + "/outside/dir", "data/LNK");
+    root.write("data/SUB/own.bmp", "b");
+    link(root.str() + "/outside/secret.txt", "data/SUB/f.wav");
+    link(root.str() + "/outside/dir", "data/SUB/d");
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, QUESTION, MR_YES)
+        .box(REFUSED, WARNING, MR_OK, busy("(0/6)"))  // LNK\*.*
+        .box(REFUSED, WARNING, MR_OK, busy("(1/6)")); // LNK\o.wav
+    ui.box(DELETE_DONE, INFO);
+    cmdDELETE_Click();
+    for (const char* gone : {"data/WAV", "data/leak.txt", "data/leak.bin", "data/SUB"})
+        EXPECT_FALSE(fs::symlink_status(root.path / gone).type() != fs::file_type::not_found)
+            << gone;
+    EXPECT_TRUE(fs::is_symlink(root.path / "data/LNK"));
+    EXPECT_EQ(root.read("outside/dir/o.wav"), "o");
+    EXPECT_EQ(root.read("outside/secret.txt"), "s");
+    EXPECT_EQ(fs::status(root.path / "outside/secret.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+    ui.expectDone();
+}
+
 TEST_F(HokanTest, SetRegistersOnYesOnly) {
     std::string data = dataFolder("data", "");
     ui.chooser(Pick(data));
