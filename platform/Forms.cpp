@@ -865,7 +865,7 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     }
     if ((style & 7) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(style & MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? MR_YES : MR_NO;
     }
     box.setStandardButtons(QMessageBox::Ok);

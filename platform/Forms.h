@@ -336,6 +336,7 @@ enum MsgBoxStyle : int {
     MB_QUESTION = 32,
     MB_EXCLAMATION = 48,
     MB_INFORMATION = 64,
+    MB_DEFBUTTON2 = 256, // the second button (No) is the default: for questions that delete
 };
 enum MsgBoxResult : int { MR_OK = 1, MR_CANCEL = 2, MR_YES = 6, MR_NO = 7 };
 

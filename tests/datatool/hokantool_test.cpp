@@ -20,6 +20,8 @@ const char* const DELETE_DONE = "データの削除を終了しました。";
 const char* const SAME_FOLDER = "コピー先とコピー元には別のフォルダを指定してください。";
 const char* const SOURCE_TITLE = "コピー元を選択してください。";
 const char* const TARGET_TITLE = "コピー先を選択してください。";
+// Questions whose Yes deletes default to No.
+constexpr int DELETE_QUESTION = QUESTION | MB_DEFBUTTON2;
 const char* const REFUSED = "エラーが発生しました。\r\n75 パス名が無効です。";
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -233,7 +235,7 @@ TEST_F(HokanTest, DeleteWorksBackwards) {
     fs::permissions(root.path / "data/LOCKED.BIN", fs::perms::owner_read);
     fs::permissions(root.path / "data/DATA/SUB/b.bmp", fs::perms::owner_read);
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
     cmdDELETE_Click();
     EXPECT_FALSE(exists("data/DATA"));
     EXPECT_FALSE(exists("data/LOCKED.BIN"));
@@ -252,7 +254,7 @@ TEST_F(HokanTest, DeleteFailureEndsTheDeletion) {
     root.write("data/last.txt", "3");
     root.write("data/BMP/DEEP/x.bmp", "x"); // not listed: BMP cannot be removed
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES)
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
         .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK,
              [] {
                  idle();
@@ -274,7 +276,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
         dataFolder("data", "0,*.*\r\n");
         SaveDataPath(registered);
         ui.chooser(Pick(data));
-        ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO);
+        ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO);
         cmdDELETE_Click();
         EXPECT_TRUE(fs::is_empty(data));
         EXPECT_EQ(LoadDataPath(), registered == data ? "" : other);
@@ -288,7 +290,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
 TEST_F(HokanTest, DeleteNoKeepsEverything) {
     std::string data = dataFolder("data", "0,*.*\r\n");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_NO);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_NO);
     cmdDELETE_Click();
     EXPECT_TRUE(exists("data/PROJVAVUZO2.TXT"));
     ui.expectDone();
@@ -321,7 +323,7 @@ TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
     std::string data = dataFolder("data", list);
     root.write("data/BMP/A.BMP", "a");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES);
     for (int i = 0; i < 5; ++i) ui.box(REFUSED, WARNING);
     ui.box(DELETE_DONE, INFO);
     cmdDELETE_Click();
@@ -385,7 +387,7 @@ TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
     link(root.str() + "/outside/secret.txt", "data/SUB/f.wav");
     link(root.str() + "/outside/dir", "data/SUB/d");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES)
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
         .box(REFUSED, WARNING, MR_OK, busy("(0/6)"))  // LNK\*.*
         .box(REFUSED, WARNING, MR_OK, busy("(1/6)")); // LNK\o.wav
     ui.box(DELETE_DONE, INFO);
@@ -433,8 +435,8 @@ TEST_F(HokanTest, ClearSaveData) {
         }
         writeFile(win + "/OTHER.TXT", "kept");
         SaveDataPath("/data");
-        ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_YES)
-            .box("データフォルダ設定も削除しますか？", QUESTION, c.second)
+        ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_YES)
+            .box("データフォルダ設定も削除しますか？", DELETE_QUESTION, c.second)
             .box("セーブデータを削除しました。", INFO);
         cmdCLEAR_Click();
         EXPECT_FALSE(fs::exists(win + "/TYPEDATA2.TXT"));
@@ -443,7 +445,7 @@ TEST_F(HokanTest, ClearSaveData) {
         EXPECT_EQ(LoadDataPath(), c.second == MR_YES ? "" : "/data");
         ui.expectDone();
     }
-    ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_NO);
+    ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_NO);
     writeFile(GetWinDir() + "/TYPEDATA2.TXT", "flags");
     cmdCLEAR_Click();
     EXPECT_TRUE(fs::exists(GetWinDir() + "/TYPEDATA2.TXT"));
