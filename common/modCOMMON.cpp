@@ -49,6 +49,13 @@ void MakeDirs(const std::string& path) {
     }
 }
 
+std::string ShownPath(const std::string& path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
 std::string GetWinDir() {
     return WindowsFolder();
 }

@@ -402,10 +402,25 @@ bool OpenWithDesktop(const std::string& target) {
 
 std::vector<std::string> ListVolumes() {
     std::vector<std::string> out = {"/"};
+    // The home folder stands beside the root: it is where a person's folders are.
+    const char* home = std::getenv("HOME");
+    std::string h = home ? home : "";
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    struct stat st;
+    if (!h.empty() && h != "/" && statOf(h, st) && S_ISDIR(st.st_mode)) out.push_back(h);
+    std::vector<std::string> mounted;
     std::ifstream mounts("/proc/self/mounts");
     std::string dev, point, type, rest;
+    auto under = [](const std::string& p, const char* top) {
+        std::string t = top;
+        return p.rfind(t + "/", 0) == 0;
+    };
     while (mounts >> dev >> point >> type && std::getline(mounts, rest)) {
-        if (dev.rfind("/dev/", 0) != 0 || point == "/") continue;
+        if (point == "/") continue;
+        // Disks, and whatever is mounted where removable and network volumes go.
+        bool userVolume =
+            under(point, "/media") || under(point, "/mnt") || under(point, "/run/media");
+        if (!userVolume && dev.rfind("/dev/", 0) != 0) continue;
         if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 ||
             point.rfind("/dev", 0) == 0 || point.rfind("/boot", 0) == 0 ||
             point.rfind("/snap", 0) == 0 || point.rfind("/etc", 0) == 0)
@@ -419,9 +434,12 @@ std::vector<std::string> ListVolumes() {
             } else
                 decoded += point[i];
         }
-        if (std::find(out.begin(), out.end(), decoded) == out.end()) out.push_back(decoded);
+        if (std::find(out.begin(), out.end(), decoded) == out.end() &&
+            std::find(mounted.begin(), mounted.end(), decoded) == mounted.end())
+            mounted.push_back(decoded);
     }
-    std::sort(out.begin() + 1, out.end());
+    std::sort(mounted.begin(), mounted.end());
+    out.insert(out.end(), mounted.begin(), mounted.end());
     return out;
 }
 

@@ -68,7 +68,7 @@ bool OpenWithDesktop(const std::string& target);
 // Tests: every open goes to the recorder instead of the desktop.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
-// Mounted volumes for a drive list: the root folder first, then each mounted volume.
+// Volumes for a drive list: the root folder first, the home folder, then each mounted volume.
 std::vector<std::string> ListVolumes();
 // The volume (from ListVolumes) that holds the path.
 std::string VolumeOf(const std::string& winPath);

@@ -180,6 +180,17 @@ void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
 namespace {
 struct FormWidget : SurfaceWidget {
     using SurfaceWidget::SurfaceWidget;
+    // Esc that no control wanted presses the window's cancel button.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b->property("kdCancel").toBool() && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    e->accept();
+                    return;
+                }
+        SurfaceWidget::keyPressEvent(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         bool refuse = false;
         int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
@@ -672,8 +683,9 @@ void CommandButton::SetDefault(bool on) {
     static_cast<QPushButton*>(w_->q)->setAutoDefault(on);
 }
 void CommandButton::SetCancel(bool on) {
-    auto* b = static_cast<QPushButton*>(w_->q);
-    if (on) b->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Esc reaches it through its window only when no control took the key: an open drop-down
+    // list takes it to close itself, and the window stays.
+    w_->q->setProperty("kdCancel", on);
 }
 void CommandButton::Click() {
     if (Enabled() && onClick) onClick();
@@ -782,6 +794,7 @@ void DirList::reload() {
     }
     l->setCurrentRow(l->count() - 1);
     for (auto& sub : ListDir(path_ + "/*", true)) {
+        if (sub[0] == '.') continue; // hidden folders (.git, .cache ...) stay hidden
         std::string full = (path_ == "/" ? "" : path_) + "/" + sub;
         auto* it = new QListWidgetItem(l->style()->standardIcon(QStyle::SP_DirIcon),
                                        QString(depth * 2, ' ') + QString::fromStdString(sub));
