@@ -10,6 +10,10 @@ std::string gsInputQue;
 int16_t gnKeyCode = 0;
 int16_t gnMouseButton = 0;
 int16_t gnMouseIndex = 0;
+std::string gsKeyPress;
+int16_t gnKeyDown = 0;
+int16_t gnMouseClick = 0;
+int16_t gnMouseClickIndex = -1;
 int16_t gnSkipEnable = 0;
 int16_t gnSkipFlg = 0;
 int16_t gnMode = 0;
@@ -93,8 +97,25 @@ void WaitTime1000(int16_t n) {
     waitUnits(1000.0, 0.0, n);
 }
 
+int16_t TakeKeyPress() {
+    if (gsKeyPress.size() < 2) return 0;
+    int16_t key = int16_t(std::stoi(gsKeyPress.substr(0, 2), nullptr, 16));
+    gsKeyPress.erase(0, 2);
+    return key;
+}
+
 void WaitKey() {
-    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999))
+    // A press of Enter or keypad 0, or a left click, counts even when it was let go before
+    // this loop looked.
+    auto pressed = [] {
+        for (int16_t key; (key = TakeKeyPress()) != 0;)
+            if (key == 13 || key == 96) return true;
+        bool click = gnMouseClick == 1;
+        gnMouseClick = 0;
+        return click;
+    };
+    while (
+        !(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999 || pressed()))
         DoEvents();
     ClearKey();
 }
@@ -104,6 +125,9 @@ void ClearKey() {
     gnKeyCode = 0;
     gnMouseButton = 0;
     gsInputQue = "";
+    gsKeyPress = "";
+    gnMouseClick = 0;
+    gnMouseClickIndex = -1;
 }
 
 int16_t LoWord(int32_t v) {
