@@ -363,6 +363,17 @@ void Form::Show() {
     bringToFront(w_->q);
 }
 
+void Form::ShowWithoutFocus() {
+    if (!loaded_) {
+        loaded_ = true;
+        if (onLoad) onLoad();
+    }
+    installPreview(this, w_->q);
+    w_->q->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w_->q->show();
+    if (QGuiApplication::platformName() != "offscreen") w_->q->raise();
+}
+
 void Form::ShowModal() {
     if (!loaded_) {
         loaded_ = true;

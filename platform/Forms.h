@@ -273,6 +273,8 @@ class Form : public Container {
     void SetKeyPreview(bool on) { keyPreview_ = on; }
 
     void Show();
+    // Shows the window without taking the focus: keys go on reaching the window that has it.
+    void ShowWithoutFocus();
     // Shows the window modally and returns when it is hidden. A test's modal responder,
     // when installed, is called instead of waiting for the player.
     void ShowModal();
