@@ -72,3 +72,24 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   if kill -0 $pid 2>/dev/null; then echo "still running after close"; kill $pid; exit 1; fi
   echo "window ok: $geo, $colours colours; debug window, taps and a short click ok"
 ' "$game" "$work" "$(dirname "$0")/wm_close.py"
+
+# The first start without a data folder: the notice, then the folder chooser. Esc in the
+# drive list's popup closes the popup only; Esc in the chooser cancels it, and the game ends.
+rm -f "$XDG_CONFIG_HOME/QUELMAR.ini"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -eu
+  "$0" & pid=$!
+  find_chooser() { xdotool search --onlyvisible --name "ファイル選択" 2>/dev/null | head -n 1 || true; }
+  sleep 2
+  xdotool key Return # the notice
+  for i in $(seq 1 50); do c=$(find_chooser); [ -n "$c" ] && break; sleep 0.1; done
+  [ -n "$c" ] || { echo "no folder chooser"; kill $pid 2>/dev/null || true; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$c")"
+  xdotool mousemove $((X + 100)) $((Y + 43)); sleep 0.2; xdotool click 1; sleep 0.8
+  xdotool key Escape; sleep 0.8
+  [ -n "$(find_chooser)" ] || { echo "Esc in the drive list closed the chooser"; kill $pid 2>/dev/null || true; exit 1; }
+  xdotool key Escape
+  for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "still running after the chooser was cancelled"; kill $pid; exit 1; fi
+  echo "first start ok: Esc closes the drive popup, then the chooser"
+' "$game"
