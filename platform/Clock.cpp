@@ -59,12 +59,15 @@ double Rnd() {
 }
 
 void Randomize(double seed) {
-    // The state depends on the seed alone, so the same seed always repeats the sequence. The
-    // seed's bits go through a full-avalanche integer hash first: seeds one second apart must
-    // start the generator in unrelated states, or their first draws come out nearly equal.
-    uint64_t bits;
-    static_assert(sizeof bits == sizeof seed);
-    std::memcpy(&bits, &seed, sizeof bits);
+    // The state depends on the seed alone, taken in single precision as the runtime takes it,
+    // so the same seed always repeats the sequence. Its bits go through a full-avalanche
+    // integer hash first: seeds one second apart must start the generator in unrelated
+    // states, or their first draws come out nearly equal.
+    float f = float(seed);
+    uint32_t single;
+    static_assert(sizeof single == sizeof f);
+    std::memcpy(&single, &f, sizeof single);
+    uint64_t bits = single;
     bits ^= bits >> 30;
     bits *= 0xBF58476D1CE4E5B9ull;
     bits ^= bits >> 27;

@@ -107,6 +107,11 @@ TEST(RandomGenerator, SameSeedRepeatsNeighbouringSeedsDoNot) {
     Randomize(-4321);
     EXPECT_EQ(Rnd(), a);
     EXPECT_EQ(Rnd(), b);
+    // The seed counts in single precision, as the runtime takes it.
+    Randomize(-12345.678);
+    a = Rnd();
+    Randomize(double(float(-12345.678)));
+    EXPECT_EQ(Rnd(), a);
 
     for (int gap : {1, 3}) {
         int same = 0;
