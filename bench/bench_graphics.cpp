@@ -11,8 +11,10 @@
 #include "platform/Forms.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void BM_TitleMemory(benchmark::State& state) {
@@ -64,7 +66,28 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["frame_ms"] = ms / double(state.iterations());
+    const double frameMs = ms / double(state.iterations());
+
+    // The baseline, on this machine in this run: memcpy of the bytes the frame writes (the
+    // background into the buffer, each sprite's mask and sprite pass, the buffer to the
+    // shown layer).
+    const size_t layer = 480 * 240 * 4, cell = 100 * 100 * 4;
+    std::vector<char> from(layer), to(layer);
+    const int copies = 200;
+    auto b0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < copies; ++i) {
+        std::memcpy(to.data(), from.data(), layer);
+        for (int pass = 0; pass < 4; ++pass)
+            std::memcpy(to.data() + pass * cell, from.data(), cell);
+        std::memcpy(from.data(), to.data(), layer);
+        benchmark::ClobberMemory();
+    }
+    const double baseMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b0).count() /
+        copies;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["baseline_ms"] = baseMs;
+    state.counters["ratio"] = frameMs / baseMs;
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -187,12 +187,25 @@ int64_t Surface::Point(int x, int y) const {
     return BGR(Pixel(backColor));
 }
 
+namespace {
+// The most pixels a picture file may decode to (16 MB in the surface's format): twice the
+// largest sheet the game uses.
+constexpr int64_t MAX_PICTURE_PIXELS = 4 * 1024 * 1024;
+} // namespace
+
 void Surface::LoadPicture(const std::string& winPath) {
     pic_.reset();
     img_.reset();
     gen_ = ++allChanges;
     if (winPath.empty()) return;
     QImageReader reader(QString::fromStdString(HostPath(winPath)));
+    // The header tells the size before anything is decoded. A picture larger than the
+    // surface is read only as far as the surface shows it; one too large to decode at all (a
+    // kilobyte of run-length data can claim 5000 x 5000) is refused like an unreadable file.
+    QSize size = reader.size();
+    if (!size.isValid() || int64_t(size.width()) * size.height() > MAX_PICTURE_PIXELS) return;
+    if (!autoSize && (size.width() > w_ || size.height() > h_))
+        reader.setClipRect(QRect(0, 0, std::min(size.width(), w_), std::min(size.height(), h_)));
     QImage loaded = reader.read();
     if (loaded.isNull()) return;
     pic_ = std::make_unique<SurfaceImage>();
