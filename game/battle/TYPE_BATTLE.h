@@ -82,6 +82,8 @@ extern VbArray<std::string> gsAlgOverride; // algorithm text set by a story batt
 // One battle between the two slots: 0 1P won, 1 2P won, -1 no winner (aborted, the demo
 // ended, or the program is closing).
 int16_t Main_Battle();
+// Puts the battle loop's caller-set values back to their start-up state.
+void TYPE_BATTLE_Reset();
 
 // Battle screen.
 // Loads both slots' character sheets and masks, with their mirrored halves.
