@@ -10,8 +10,10 @@
 #include "game/media/modWAVEMIX.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modANIME.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 
 int16_t gnWinsNeeded = 1;
@@ -110,10 +112,12 @@ void announceFight() {
 }
 
 // The race: the typing poll every 50 ms, yielding between polls so the window stays live.
+// Enter going down cuts the wait short, so that a quick tap is judged while it is held.
 void runRace() {
     while (gnMode != 9999) {
         if (PollTyping() != 0) return;
-        WaitTime1000(50);
+        double until = SteadySeconds() + 0.05;
+        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) DoEvents();
     }
 }
 

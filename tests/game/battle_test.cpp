@@ -29,16 +29,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // A player at the real window: for each round it either types every shown word as romaji
-// keys at once and presses Enter (a winning round), or first misses with a wrong entry and
+// keys at once and taps Enter (a winning round), or first misses with a wrong entry and
 // then types one key every few ticks, too slow for the computer (a losing round).
 struct Player {
     tFrmMAIN& m;
     std::vector<bool> wins; // per round; the last entry holds for later rounds
     int misses = 0, enters = 0;
     bool enterHeld = false;
-    int exchange = -1, slowTicks = 0;
+    int exchange = 0, slowTicks = 0, heldTicks = 0;
+    size_t round = 0;
     size_t typed = 0;
-    bool missed = false;
+    bool missed = false, tapped = false;
 
     void key(const std::string& name, bool press) { SendHostKey(m.form, name, press); }
     void typeKeys(const std::string& romaji) {
@@ -51,29 +52,38 @@ struct Player {
     void enter() {
         key("Return", true);
         enterHeld = true;
+        heldTicks = 0;
         ++enters;
     }
     void tick() {
-        if (enterHeld) {
-            if (gnKeyCode == 13) return; // the race has not seen it yet, or is over
+        if (enterHeld) { // a quick tap, shorter than a poll's 50 ms: two ticks
+            if (++heldTicks < 2) return;
             key("Return", false);
             enterHeld = false;
+            return;
         }
         const std::string word = m.lblEXNAME(0).Caption();
-        if (!m.fraTYPES->Visible() || word.empty() || m.lblEXNAME(1).Caption().empty()) return;
-        int id = (gnRoundWin(0) + gnRoundWin(1)) * 1000 + gnTurn;
-        if (id != exchange) {
-            exchange = id;
+        // The race of exchange gnTurn is on once its ability is lit; until the redraw the
+        // words of the exchange before still show.
+        if (gnTurn < 1 || m.lblABL((gnTurn - 1) % 3).BackColor() != 0xFF4040u) return;
+        if (!m.fraTYPES->Visible() || word.empty()) return;
+        if (gnTurn != exchange) { // a new exchange; the turns count again in a new round
+            if (gnTurn < exchange) ++round;
+            exchange = gnTurn;
             typed = 0;
             missed = false;
+            tapped = false;
         }
-        size_t round = size_t(gnRoundWin(0) + gnRoundWin(1));
         bool win = wins.empty() || wins[std::min(round, wins.size() - 1)];
         const std::string entry = m.txtINPUT(0).Text();
         if (entry.empty()) typed = 0; // a new word after a miss
         std::string romaji = ToRomaji(word);
         if (win) {
-            if (entry == word) return enter();
+            if (entry == word && !tapped) {
+                tapped = true;
+                return enter();
+            }
+            if (tapped) return;
             typeKeys(romaji.substr(typed));
             typed = romaji.size();
             return;
@@ -214,7 +224,7 @@ TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
     EXPECT_EQ(gnHP(0), gnHPMax(0)); // never hit
     EXPECT_EQ(gnHPMax(0), 10);
     EXPECT_EQ(p.misses, 0);
-    EXPECT_GE(p.enters, 2);
+    EXPECT_EQ(p.enters, gnTurn); // every tap of Enter was judged
     EXPECT_GT(gnScore(0), 0);
 }
 
