@@ -1,3 +1,4 @@
+#include "BattleWindow.h"
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -48,7 +49,7 @@ struct BattleScreen : ::testing::Test {
             gnRoundWin(s) = 0;
             gnRenzoku(s) = 0;
         }
-        m->fraTYPES->SetVisible(false);
+        PutAwayBattleScreen();
         CloseMixer();
         ChangeDir(cwd);
     }

@@ -1,3 +1,4 @@
+#include "BattleWindow.h"
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -133,6 +134,7 @@ struct BattleLoop : ::testing::Test {
     void TearDown() override {
         if (!m) return;
         StopMidi();
+        PutAwayBattleScreen();
         CloseMixer();
         ChangeDir(cwd);
         ClearKey();
