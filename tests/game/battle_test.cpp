@@ -324,6 +324,56 @@ TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
     }
 }
 
+TEST_F(BattleLoop, DISABLED_WaitScreenHoldsTheBattleUntilEnter) {
+    gtSetting.nWait = 1;
+    Surface& win = m->form.surface();
+    win.Cls();
+    bool waitShown = false, layoutBeforeEnter = false;
+    auto close = [this] {
+        if (racing()) gnMode = MODE_END;
+    };
+    script.everyTick = [&] {
+        if (!waitShown) {
+            for (int x = 270; x < 310 && !waitShown; ++x)
+                for (int y = 360; y < 380 && !waitShown; ++y)
+                    waitShown = win.Point(x, y) == 0xFFFFFF;
+            if (!waitShown) return;
+            layoutBeforeEnter = m->PIC(4).Visible();
+            frmMAIN_KeyDown(KEY_RETURN);
+            return;
+        }
+        close();
+    };
+    EXPECT_EQ(battle(), -1);
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(layoutBeforeEnter);
+    EXPECT_FALSE(win.Allocated()); // cleared once confirmed
+    gtSetting.nWait = 0;
+}
+
+TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
+    std::vector<MsgBoxCall> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return int(MR_OK);
+    });
+    Player p{*m, {true}};
+    bool broken = false;
+    script.everyTick = [&] {
+        if (gnTurn == 1 && racing() && !broken) {
+            broken = true;
+            gnAtkKind(0) = 0; // no ability to hit with: the hit cannot be worked out
+        }
+        if (gnTurn == 2 && racing()) gnMode = MODE_END;
+        p.tick();
+    };
+    EXPECT_EQ(battle(), -1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, "Main_Battle:CALC:インデックスが有効範囲にありません。");
+    EXPECT_EQ(boxes[0].style, MB_OKONLY);
+    EXPECT_EQ(gnTurn, 2); // the next exchange began
+}
+
 TEST(BattleLoopFast, BattlesUnderAFastClock) {
     pid_t child = fork();
     if (child == 0) {
