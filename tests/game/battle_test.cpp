@@ -6,18 +6,19 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modANIME.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
-#include "tools/mkdemo/Kana.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ struct Player {
         bool win = wins.empty() || wins[std::min(round, wins.size() - 1)];
         const std::string entry = m.txtINPUT(0).Text();
         if (entry.empty()) typed = 0; // a new word after a miss
-        std::string romaji = ToRomaji(word);
+        std::string romaji = KanaToRomaji(word);
         if (win) {
             if (entry == word && !tapped) {
                 tapped = true;
@@ -181,7 +182,10 @@ TEST_F(BattleLoop, StartedWhileClosingReturnsWithoutTheLayout) {
 
 TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     gnMode = MODE_END;
-    Main_Battle();
+    gsChrText(1, 0) = "stale";
+    Main_Battle(); // loads both sides afresh
+    EXPECT_EQ(gsChrText(1, 0), "レイカ");
+    EXPECT_EQ(gtCommand(1, 0).sName, "一閃"); // the first command of SCR01.TXT
     EXPECT_EQ(gnLoadedChrNo(0), 0);
     EXPECT_EQ(gnLoadedChrNo(1), 1);
     EXPECT_EQ(gnLoadedChrVar(1), 0);
