@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
