@@ -127,7 +127,7 @@ bool closing() {
 
 } // namespace
 
-void TYPE_BATTLE_Reset() {
+void TYPE_BATTLE_Main_Reset() {
     gnWinsNeeded = 1;
     gnSkipEvent = VB_FALSE;
     gnRivalFlg = VB_FALSE;
