@@ -1,8 +1,10 @@
 #include "platform/Forms.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/SurfaceImage.h"
+#include "platform/TestSeams.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -180,6 +182,17 @@ void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
 namespace {
 struct FormWidget : SurfaceWidget {
     using SurfaceWidget::SurfaceWidget;
+    // Esc that no control wanted presses the window's cancel button.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b->property("kdCancel").toBool() && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    e->accept();
+                    return;
+                }
+        SurfaceWidget::keyPressEvent(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         bool refuse = false;
         int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
@@ -195,56 +208,56 @@ int virtualKey(const QKeyEvent* e) {
     int k = e->key();
     bool keypad = e->modifiers() & Qt::KeypadModifier;
     if (keypad) {
-        if (k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) return KEY_NUMPAD0 + (k - Qt::Key_0);
         switch (k) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
+        case Qt::Key_Asterisk: return KEY_MULTIPLY;
+        case Qt::Key_Plus: return KEY_ADD;
+        case Qt::Key_Minus: return KEY_SUBTRACT;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return 110;
-        case Qt::Key_Slash: return 111;
+        case Qt::Key_Comma: return KEY_DECIMAL;
+        case Qt::Key_Slash: return KEY_DIVIDE;
         default: break;
         }
     }
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return KEY_A + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return KEY_0 + (k - Qt::Key_0);
     // The digit row with Shift still names its digit key (X keycodes 10..19 are 1..9, 0).
     quint32 scan = e->nativeScanCode();
-    if (scan >= 10 && scan <= 19 && !keypad) return scan == 19 ? '0' : int('1' + (scan - 10));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    if (scan >= 10 && scan <= 19 && !keypad) return scan == 19 ? KEY_0 : KEY_1 + int(scan - 10);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return KEY_F1 + (k - Qt::Key_F1);
     switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Clear: return 12; // keypad 5 without Num Lock
+    case Qt::Key_Backspace: return KEY_BACK;
+    case Qt::Key_Clear: return KEY_CLEAR;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab: return KEY_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Semicolon: return 187;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_Minus: return 189;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Slash: return 191;
-    case Qt::Key_At: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_Enter: return KEY_RETURN;
+    case Qt::Key_Shift: return KEY_SHIFT;
+    case Qt::Key_Control: return KEY_CONTROL;
+    case Qt::Key_Alt: return KEY_MENU;
+    case Qt::Key_Pause: return KEY_PAUSE;
+    case Qt::Key_CapsLock: return KEY_CAPITAL;
+    case Qt::Key_Escape: return KEY_ESCAPE;
+    case Qt::Key_Space: return KEY_SPACE;
+    case Qt::Key_PageUp: return KEY_PRIOR;
+    case Qt::Key_PageDown: return KEY_NEXT;
+    case Qt::Key_End: return KEY_END;
+    case Qt::Key_Home: return KEY_HOME;
+    case Qt::Key_Left: return KEY_LEFT;
+    case Qt::Key_Up: return KEY_UP;
+    case Qt::Key_Right: return KEY_RIGHT;
+    case Qt::Key_Down: return KEY_DOWN;
+    case Qt::Key_Insert: return KEY_INSERT;
+    case Qt::Key_Delete: return KEY_DELETE;
+    case Qt::Key_Semicolon: return KEY_SEMICOLON;
+    case Qt::Key_Comma: return KEY_COMMA;
+    case Qt::Key_Minus: return KEY_MINUS;
+    case Qt::Key_Period: return KEY_PERIOD;
+    case Qt::Key_Slash: return KEY_SLASH;
+    case Qt::Key_At: return KEY_AT;
+    case Qt::Key_BracketLeft: return KEY_BRACKETLEFT;
+    case Qt::Key_Backslash: return KEY_BACKSLASH;
+    case Qt::Key_BracketRight: return KEY_BRACKETRIGHT;
     default: return 0;
     }
 }
@@ -352,6 +365,17 @@ void Form::Show() {
     bringToFront(w_->q);
 }
 
+void Form::ShowWithoutFocus() {
+    if (!loaded_) {
+        loaded_ = true;
+        if (onLoad) onLoad();
+    }
+    installPreview(this, w_->q);
+    w_->q->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w_->q->show();
+    if (QGuiApplication::platformName() != "offscreen") w_->q->raise();
+}
+
 void Form::ShowModal() {
     if (!loaded_) {
         loaded_ = true;
@@ -398,20 +422,20 @@ bool Form::Enabled() const {
     return w_->q->isEnabled();
 }
 
-void Form::SimulateKeyDown(int key) {
-    if (onKeyDown) onKeyDown(key);
+void SimulateKeyDown(Form& f, int key) {
+    if (f.onKeyDown) f.onKeyDown(key);
 }
-void Form::SimulateKeyUp(int key) {
-    if (onKeyUp) onKeyUp(key);
+void SimulateKeyUp(Form& f, int key) {
+    if (f.onKeyUp) f.onKeyUp(key);
 }
-void Form::SimulateMouseDown(int button) {
-    if (onMouseDown) onMouseDown(button);
+void SimulateMouseDown(Form& f, int button) {
+    if (f.onMouseDown) f.onMouseDown(button);
 }
-void Form::SimulateMouseUp(int button) {
-    if (onMouseUp) onMouseUp(button);
+void SimulateMouseUp(Form& f, int button) {
+    if (f.onMouseUp) f.onMouseUp(button);
 }
-void Form::SimulateClose() {
-    if (!onQueryUnload || !onQueryUnload(CLOSE_BY_USER)) w_->q->hide();
+void SimulateClose(Form& f) {
+    if (!f.onQueryUnload || !f.onQueryUnload(CLOSE_BY_USER)) f.host()->q->hide();
 }
 
 void SimulateMouseDown(Control& c, int button) {
@@ -672,8 +696,9 @@ void CommandButton::SetDefault(bool on) {
     static_cast<QPushButton*>(w_->q)->setAutoDefault(on);
 }
 void CommandButton::SetCancel(bool on) {
-    auto* b = static_cast<QPushButton*>(w_->q);
-    if (on) b->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Esc reaches it through its window only when no control took the key: an open drop-down
+    // list takes it to close itself, and the window stays.
+    w_->q->setProperty("kdCancel", on);
 }
 void CommandButton::Click() {
     if (Enabled() && onClick) onClick();
@@ -719,9 +744,9 @@ void DriveList::SetDrive(const std::string& path) {
     }
     c->setCurrentIndex(i);
 }
-std::vector<std::string> DriveList::Items() const {
+std::vector<std::string> DriveListItems(const DriveList& d) {
     std::vector<std::string> out;
-    auto* c = static_cast<QComboBox*>(w_->q);
+    auto* c = static_cast<QComboBox*>(d.widget()->q);
     for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
     return out;
 }
@@ -752,9 +777,9 @@ void DirList::SetPath(const std::string& winPath) {
     if (onChange) onChange();
 }
 
-std::vector<std::string> DirList::Entries() const {
+std::vector<std::string> DirListEntries(const DirList& d) {
     std::vector<std::string> out;
-    auto* l = static_cast<QListWidget*>(w_->q);
+    auto* l = static_cast<QListWidget*>(d.widget()->q);
     for (int i = 0; i < l->count(); ++i)
         out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
     return out;
@@ -782,6 +807,7 @@ void DirList::reload() {
     }
     l->setCurrentRow(l->count() - 1);
     for (auto& sub : ListDir(path_ + "/*", true)) {
+        if (sub[0] == '.') continue; // hidden folders (.git, .cache ...) stay hidden
         std::string full = (path_ == "/" ? "" : path_) + "/" + sub;
         auto* it = new QListWidgetItem(l->style()->standardIcon(QStyle::SP_DirIcon),
                                        QString(depth * 2, ' ') + QString::fromStdString(sub));
@@ -865,7 +891,7 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     }
     if ((style & 7) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(style & MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? MR_YES : MR_NO;
     }
     box.setStandardButtons(QMessageBox::Ok);

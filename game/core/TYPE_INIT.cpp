@@ -29,6 +29,16 @@ constexpr int LAUNCH_LIMIT = 9999;
 
 // The factory file's second number: read, never used.
 int16_t nInitSpare = 0;
+} // namespace
+
+void TYPE_INIT_Reset() {
+    gtProject.ReDim(1, 0);
+    gsTextFile.ReDim(1, 0);
+    gnTextCount = 0;
+    nInitSpare = 0;
+}
+
+namespace {
 
 bool usableDataPath(const std::string& folder) {
     return !folder.empty() && FileExists(PathJoin(folder, PROJECT_LIST));
@@ -174,7 +184,7 @@ void SaveSetting() {
             // Written beside the old file and renamed over it: never left half-written.
             WriteFileAtomic(PathJoin(GetWinDir(), SETTING_FILE), Cp932FromUtf8(text));
         },
-        [](const RuntimeError& e) { MsgBox("ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\n" + e.description, MB_CRITICAL); });
+        [](const RuntimeError& e) { MsgBox("ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\r\n" + e.description, MB_CRITICAL); });
 }
 
 void LoadProject() {

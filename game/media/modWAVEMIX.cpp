@@ -12,6 +12,13 @@ VbArray<int16_t> gnSEOK{0, 7};
 int32_t gnMixSession = 0;
 VbArray<int32_t> gnWaveHandle{0, 0};
 
+void modWAVEMIX_Reset() {
+    CloseMixer();
+    gtSE.ReDim(0, 7);
+    gnSEOK.ReDim(0, 7);
+    gnWaveHandle.ReDim(0, 0);
+}
+
 namespace {
 constexpr int32_t MIX_CONFIG_FLAGS = 0x10000; // the channel count is given
 constexpr int16_t MIX_STEREO = 2;
@@ -73,7 +80,9 @@ void OpenWave(const std::string& path, int16_t channel) {
 
 void LoadSE(int16_t slot, const std::string& relPath) {
     Try([&] {
-        gtSE(slot).sPath = LCase(PathJoin(gsDataPath, relPath));
+        // The data folder stays as stored (a sibling folder may differ only in case); the
+        // part below it is lower-cased and found without regard to case.
+        gtSE(slot).sPath = PathJoin(gsDataPath, LCase(relPath));
         gtSE(slot).nLoop = 0;
         OpenWave(gtSE(slot).sPath, slot);
     });

@@ -24,14 +24,13 @@ struct OptionTest : ::testing::Test {
     void SetUp() override {
         data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
+        TYPE_MAIN_Reset();
+        modCOMMON_Reset();
         gsDataPath = data.str();
         ShownMainWindow();
         SetDefault();
-        gtSetting.n1P(0) = 0;
-        gtSetting.n1P(1) = 0;
         std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
-        ClearKey();
-        gnMode = 5000;
+        gnMode = MODE_OPTION;
         script.everyTick = [this] {
             bool up = frmMAIN->PIC(0).Visible();
             if (!up) {
@@ -46,10 +45,7 @@ struct OptionTest : ::testing::Test {
             pressed = true;
         };
     }
-    void TearDown() override {
-        ClearKey();
-        gnMode = 1000;
-    }
+    void TearDown() override { modCOMMON_Reset(); }
     int16_t run() { return script.run(Main_Option); }
     std::string savedFile() {
         std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";
@@ -99,6 +95,21 @@ TEST_F(OptionTest, ValuesCycleAndAreSavedOnLeaving) {
     EXPECT_NE(saved.find("[ＫＥＹ]\r\n2,3\r\n"), std::string::npos) << saved;
     EXPECT_FALSE(frmMAIN->PIC(0).Visible());
     EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
+}
+
+// A second Enter pressed while the first change is still being confirmed counts too.
+TEST_F(OptionTest, EveryPressCountsEvenDuringTheConfirmation) {
+    Form& f = frmMAIN->form;
+    auto tap = [&f](const char* key) {
+        SendHostKey(f, key, true);
+        SendHostKey(f, key, false);
+    };
+    script.at(0.3, [&] { tap("Return"); }); // on the 体力 row
+    script.at(0.5, [&] { tap("Return"); }); // during the half-second confirmation
+    for (double t : {2.0, 2.2, 2.4}) script.at(t, [&] { tap("Down"); });
+    script.at(2.7, [&] { tap("Return"); }); // もどる
+    EXPECT_EQ(run(), 1000);
+    EXPECT_EQ(gtSetting.nHP, 0); // 20, 40, 10: two changes
 }
 
 TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
