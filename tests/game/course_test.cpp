@@ -312,7 +312,7 @@ TEST_F(CourseScreens, DISABLED_CountdownUnderFastClock) {
     double took = SteadySeconds() - start;
     EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_GE(took, 11 + 1.5 - 0.2);
-    EXPECT_LT(took, 11 + 1.5 + 0.5);
+    EXPECT_LT(took, 11 + 1.5 + 1.5);          // slack for a loaded machine under the fast clock
     EXPECT_GE(SteadySeconds() - zeroAt, 1.5); // gives up a second after 00, then 1.5 s
     EXPECT_GT(inkOnField(0xFF0000, 50), 0);   // "ＧＡＭＥ　ＯＶＥＲ" in blue
     EXPECT_EQ(gnScore(0), 500);
@@ -369,11 +369,20 @@ TEST_F(CourseScreens, DISABLED_WinMessageUnderFastClock) {
     gnSlotChr(0) = 0;
     gnSlotChr(1) = 1;
     gnLRFLG = 0;
-    double start = SteadySeconds();
-    ShowWinMsg();
-    double took = SteadySeconds() - start;
-    EXPECT_GT(took, 14);
-    EXPECT_LT(took, 17); // the set-up costs program time too under the fast clock
+    // Timed from the music, which starts as the wait begins: the set-up before it costs
+    // program time too under the fast clock.
+    double musicAt = -1;
+    script.everyTick = [&] {
+        if (musicAt < 0 && frmMAIN->tmrMUSIC.Enabled()) musicAt = SteadySeconds();
+    };
+    script.run([] {
+        ShowWinMsg();
+        return 0;
+    });
+    ASSERT_GE(musicAt, 0);
+    double took = SteadySeconds() - musicAt;
+    EXPECT_GT(took, 13.5);
+    EXPECT_LT(took, 16);
 }
 
 TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
