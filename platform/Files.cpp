@@ -252,6 +252,13 @@ std::string ConfigHome() {
     return std::string(home ? home : ".") + "/.config";
 }
 
+std::string DataHome() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    if (x && *x) return x;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share";
+}
+
 std::string WindowsFolder() {
     std::string dir = ConfigHome() + "/keyduel";
     std::string cfg = ConfigHome();

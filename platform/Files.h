@@ -58,6 +58,8 @@ std::string CurrentDir(); // a host path; "" when it cannot be read
 std::string WindowsFolder();
 // $XDG_CONFIG_HOME (default ~/.config).
 std::string ConfigHome();
+// $XDG_DATA_HOME (default ~/.local/share): where our own records (the typing history) live.
+std::string DataHome();
 
 // The per-user settings store: $XDG_CONFIG_HOME/<app>.ini, [section] key=value.
 // StoreGet gives "" for a key that is not there; StorePut writes the file through a
