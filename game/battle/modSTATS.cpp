@@ -251,6 +251,14 @@ void StatsExchangeEnd(double t) {
     ++gnStatsChanges;
 }
 
+tStatsTally StatsWithRunning(const tStatsTally& t, double now) {
+    tStatsTally out = t;
+    if (!exchangeOpen) return out;
+    StatsAdd(out, gtStatsExchange);
+    if (wordOpen) out.fTypeSecs += std::max(0.0, now - wordShownAt);
+    return out;
+}
+
 void StatsBattleEnd(int16_t result) {
     exchangeOpen = wordOpen = false;
     if (gnSubMode == MODE_DEMO || (result != 0 && result != 1)) return;
@@ -363,13 +371,12 @@ std::string StatsSummary(const std::vector<tStatsRecord>& h) {
     std::string s = "Typing history: " + Str(long(h.size())) + " battles, " + Str(won) + " won, " +
                     Str(long(h.size()) - won) + " lost (" + path + ")\n";
     s += "All battles:      " + figures(h.begin(), h.end()) + "\n";
-    size_t recent = std::min<size_t>(10, h.size());
-    s += "Last " + Str(long(recent)) + " battles: " + figures(h.end() - long(recent), h.end()) +
-         "\n";
+    if (h.size() > 10) s += "Last 10 battles:  " + figures(h.end() - 10, h.end()) + "\n";
     s += "Best per word file:\n";
     for (const auto& [file, b] : StatsBestByFile(h))
         s += "  " + (file.empty() ? std::string("-") : file) + ": " + StatsFixed1(b.fKpm) +
-             " KPM, " + StatsFixed1(b.fAccuracy) + " %, " + Str(b.nBattles) + " battles\n";
+             " KPM, " + StatsFixed1(b.fAccuracy) + " %, " + Str(b.nBattles) +
+             (b.nBattles == 1 ? " battle\n" : " battles\n");
     tStatsTally kana;
     for (const tStatsRecord& r : h) addKanaText(kana.tMissedKana, r.sKana);
     std::string top = StatsKanaText(StatsTopKana(kana, 5));

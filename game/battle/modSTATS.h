@@ -62,6 +62,8 @@ void StatsKeys(double t, const std::string& before, const std::string& keys, siz
 void StatsEnter(double t, const std::string& entry, const std::string& own,
                 const std::string& other);
 void StatsExchangeEnd(double t);
+// The tally with the exchange still running added, its word's time counted up to now.
+tStatsTally StatsWithRunning(const tStatsTally& t, double now);
 // The battle returned `result` (0 1P won, 1 2P won, -1 none). A decided battle counts in the
 // run and goes into the history.
 void StatsBattleEnd(int16_t result);

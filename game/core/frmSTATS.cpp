@@ -1,6 +1,7 @@
 #include "game/core/frmSTATS.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/frmMAIN.h"
+#include "platform/Clock.h"
 #include "platform/Strings.h"
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@ std::string seconds(double v) {
 }
 
 std::string tallyText(const tStatsTally& t) {
+    if (t.nExchanges == 0 && t.nCorrect + t.nMissed == 0) return "まだ打っていません";
     std::string kana = StatsKanaText(StatsTopKana(t, 4));
     return "KPM " + StatsFixed1(StatsKpm(t)) + "　正確さ " + StatsFixed1(StatsAccuracy(t)) +
            "%　正打 " + Str(t.nCorrect) + "　ミス " + Str(t.nMissed) + "\n初打まで " +
@@ -117,8 +119,9 @@ void RefreshFrmSTATS() {
     tFrmSTATS& d = *frmSTATS;
     d.nDrawn = gnStatsChanges;
     const std::vector<tStatsRecord>& h = StatsHistory();
-    d.lblBODY(0).SetCaption(tallyText(gtStatsBattle));
-    d.lblBODY(1).SetCaption(tallyText(gtStatsSession));
+    double now = SteadySeconds();
+    d.lblBODY(0).SetCaption(tallyText(StatsWithRunning(gtStatsBattle, now)));
+    d.lblBODY(1).SetCaption(tallyText(StatsWithRunning(gtStatsSession, now)));
     d.lblHEAD(1).SetCaption("起動してから (" + Str(gnStatsBattles) + "戦)");
     d.lblBODY(2).SetCaption(bestText(h));
     d.lblHEAD(3).SetCaption("最近の対戦のKPM (" + Str(long(std::min(PLOT_BATTLES, h.size()))) +

@@ -1,3 +1,5 @@
+#include "BattleWindow.h"
+#include "InputScript.h"
 #include "MessageBoxes.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
@@ -9,7 +11,11 @@
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSTATS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/screens/modLAYERS.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
@@ -19,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -83,6 +91,11 @@ TEST_F(StatsCount, WordTypedWithoutMissAtAKnownPace) {
     // "すし" as "susi": a key every half second from the word's appearance, Enter at 2.4 s.
     Typist p("すし");
     double t = p.keys(0, 0.5, "susi");
+    // While the exchange runs, the window sees it up to the clock.
+    tStatsTally live = StatsWithRunning(gtStatsBattle, 2.0);
+    EXPECT_EQ(live.nCorrect, 4);
+    EXPECT_DOUBLE_EQ(StatsKpm(live), 120);
+    EXPECT_EQ(gtStatsBattle.nCorrect, 0);
     p.enter(t + 0.4);
     const tStatsTally& b = gtStatsBattle;
     EXPECT_EQ(b.nCorrect, 4);
@@ -404,6 +417,134 @@ TEST_F(StatsWindow, F3ShowsTheFiguresWithoutTakingTheKeys) {
     EXPECT_FALSE(frmSTATS->form.Visible());
     SendHostKey(m.form, "F3", false);
     ClearKey();
+}
+
+// Whole battles on the demo data, played at the real window by a typist who keys the
+// shown word one key every few ticks, strays once in every exchange's first word (a wrong
+// key, then Backspace) and taps Enter. Run in a child process under a fast clock
+// (StatsBattlesFast).
+struct StatsBattles : StatsFixture {
+    NoMessageBoxes noBoxes;
+    tFrmMAIN* m = nullptr;
+    std::string cwd = CurrentDir();
+    InputScript script;
+    int every = 4, ticks = 0, exchange = 0, enterTicks = -1;
+    bool strayed = false;
+
+    void SetUp() override {
+        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL")) GTEST_SKIP() << "no demo data";
+        StatsFixture::SetUp();
+        gsDataPath = KEYDUEL_DEMO_DIR;
+        gsProject = "DUEL";
+        GetTextList();
+        m = &ShownMainWindow();
+        LoadPicInit();
+        TYPE_BATTLE_Reset();
+        gtSetting.nHP = 0;
+        gtSetting.nWait = 0;
+        gtSetting.nNanido = 0; // VERY EASY: the typist wins most exchanges
+        gnMode = MODE_COURSE;
+        gnStage = 1;
+        gnTurnLimit = 0;
+        gnWinsNeeded = 1;
+        for (int16_t s = 0; s <= 1; ++s) {
+            gnSlotChr(s) = s;
+            gnSlotVar(s) = 0;
+            LoadBattleChr(s, 0, s);
+            gnSlotAbl(s, 3) = 0;
+            gnLoadedChrNo(s) = -1;
+        }
+        ClearKey();
+        script.everyTick = [this] { tick(); };
+    }
+    void TearDown() override {
+        if (!m) return;
+        StopMidi();
+        PutAwayBattleScreen();
+        CloseMixer();
+        ChangeDir(cwd);
+        ClearKey();
+        gnMode = MODE_TITLE;
+        gnSubMode = 0;
+        gnStage = 0;
+        TYPE_BATTLE_Reset();
+        StatsFixture::TearDown();
+    }
+    void key(const std::string& k) {
+        SendHostKey(m->form, k, true);
+        SendHostKey(m->form, k, false);
+    }
+    void tick() {
+        if (enterTicks >= 0) { // Enter is held a few ticks, long enough for a poll
+            if (++enterTicks >= 4) {
+                SendHostKey(m->form, "Return", false);
+                enterTicks = -1;
+            }
+            return;
+        }
+        const std::string word = m->lblEXNAME(0).Caption();
+        bool racing = gnTurn >= 1 && m->lblABL((gnTurn - 1) % 3).BackColor() == 0xFF4040u;
+        if (!racing || !m->fraTYPES->Visible() || word.empty()) return;
+        if (gnTurn != exchange) {
+            exchange = gnTurn;
+            strayed = false;
+        }
+        if (++ticks % every) return;
+        const std::string entry = m->txtINPUT(0).Text();
+        if (entry == word) {
+            SendHostKey(m->form, "Return", true);
+            enterTicks = 0;
+            return;
+        }
+        if (!strayed && !entry.empty()) {
+            if (entry.back() != 'q') return key("Q"); // no kana begins "q" after a letter
+            strayed = true;
+            return key("Backspace");
+        }
+        std::string rest = RomajiGuide(word, entry);
+        if (!rest.empty()) key(std::string(1, char(rest[0] - 'a' + 'A')));
+    }
+};
+
+TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
+    int16_t results[3];
+    for (int i = 0; i < 3; ++i) {
+        every = 3 + 2 * i; // each battle at its own pace
+        exchange = 0;
+        results[i] = script.run(Main_Battle);
+        ASSERT_GE(results[i], 0);
+    }
+    std::vector<tStatsRecord> h = ReadStatsHistory();
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(gnStatsBattles, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(h[i].sResult, results[i] == 0 ? "WIN" : "LOSE");
+        EXPECT_EQ(h[i].sOpponent, gsChrText(1, 0));
+        EXPECT_FALSE(h[i].sWordFile.empty());
+        EXPECT_GT(h[i].fKpm, 0);
+        EXPECT_LT(h[i].fAccuracy, 100); // one miss in every exchange
+        EXPECT_GT(h[i].nMisses, 0);
+        EXPECT_FALSE(h[i].sKana.empty());
+    }
+    EXPECT_EQ(gtStatsSession.nMissed, h[0].nMisses + h[1].nMisses + h[2].nMisses);
+    // Kept for a look at the statistics window (see the README).
+    if (const char* keep = std::getenv("KEYDUEL_KEEP_HISTORY"))
+        fs::copy_file(data.path / "keyduel" / "history.tsv", keep,
+                      fs::copy_options::overwrite_existing);
+}
+
+TEST(StatsBattlesFast, BattlesUnderAFastClock) {
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("KEYDUEL_TIME_SCALE", "20", 1);
+        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=StatsBattles.DISABLED_*", "--gtest_brief=1", (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
