@@ -13,6 +13,7 @@ namespace {
 constexpr int WIDTH = 380;
 constexpr int PLOT_H = 120;
 constexpr size_t PLOT_BATTLES = 20; // battles shown in the plot
+constexpr size_t BEST_LINES = 4;    // word files in the best section
 
 std::string seconds(double v) {
     return StatsFixed1(v) + "秒";
@@ -27,11 +28,15 @@ std::string tallyText(const tStatsTally& t) {
            Str(t.nBackspace) + "\nよく外す字: " + (kana.empty() ? "なし" : kana);
 }
 
+// The word files with the highest KPM first, as many as the section holds.
 std::string bestText(const std::vector<tStatsRecord>& h) {
+    auto all = StatsBestByFile(h);
+    std::vector<std::pair<std::string, tStatsBest>> best(all.begin(), all.end());
+    std::stable_sort(best.begin(), best.end(),
+                     [](const auto& a, const auto& b) { return a.second.fKpm > b.second.fKpm; });
     std::string s;
-    int lines = 0;
-    for (const auto& [file, b] : StatsBestByFile(h)) {
-        if (++lines > 3) break;
+    for (size_t i = 0; i < best.size() && i < BEST_LINES; ++i) {
+        const auto& [file, b] = best[i];
         s += (s.empty() ? "" : "\n") + (file.empty() ? std::string("-") : file) + ": KPM " +
              StatsFixed1(b.fKpm) + "　正確さ " + StatsFixed1(b.fAccuracy) + "%　(" +
              Str(b.nBattles) + "戦)";
@@ -86,7 +91,7 @@ void LoadFrmSTATS() {
     tFrmSTATS& d = *frmSTATS;
     Form& f = d.form;
     f.SetCaption("STATISTICS");
-    f.SetClientSize(WIDTH, 300 + PLOT_H);
+    f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8);
     // Keys typed here reach the main window's handlers: F3 hides this window again, and the
     // screens go on seeing the player's keys.
     f.SetKeyPreview(true);
@@ -100,13 +105,13 @@ void LoadFrmSTATS() {
     bold.bold = true;
     for (int i = 0; i <= 3; ++i) {
         Label& h = d.lblHEAD.Load(i);
-        h.Move(8, 8 + 74 * i, WIDTH - 16, 16);
+        h.Move(8, 8 + 78 * i, WIDTH - 16, 16);
         h.SetFont(bold);
         h.SetCaption(heads[i]);
-        if (i < 3) d.lblBODY.Load(i).Move(16, 26 + 74 * i, WIDTH - 24, 52);
+        if (i < 3) d.lblBODY.Load(i).Move(16, 26 + 78 * i, WIDTH - 24, 54);
     }
     d.picPLOT = std::make_unique<PictureBox>(&f);
-    d.picPLOT->Move(8, 26 + 74 * 3, WIDTH - 16, PLOT_H);
+    d.picPLOT->Move(8, 26 + 78 * 3, WIDTH - 16, PLOT_H);
     d.picPLOT->SetBackColor(0x000000);
     d.picPLOT->SetForeColor(0xC0C0C0);
     d.tmrREFRESH.onTimer = [] {
