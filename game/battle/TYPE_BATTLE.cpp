@@ -175,8 +175,8 @@ void TypeEntryChange() {
     while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
     std::string after = ComposeKana(FromU32(a.substr(0, same)), FromU32(b.substr(same)),
                                     gsExWord(0), gsExWord(1), &gtRomajiPref);
-    StatsKeys(SteadySeconds(), FromU32(a.substr(0, same)), FromU32(b.substr(same)),
-              a.size() - same, gsExWord(0), gsExWord(1));
+    StatsKeys(SteadySeconds(), FromU32(a.substr(0, same)), FromU32(b.substr(same)), a.size() - same,
+              gsExWord(0), gsExWord(1));
     if (after == now) {
         gsEntryText = now;
         updateGuide();

@@ -527,7 +527,7 @@ TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
         EXPECT_FALSE(h[i].sKana.empty());
     }
     EXPECT_EQ(gtStatsSession.nMissed, h[0].nMisses + h[1].nMisses + h[2].nMisses);
-    // Kept for a look at the statistics window (see the README).
+    // Kept when KEYDUEL_KEEP_HISTORY names a file: a history of real battles to look at.
     if (const char* keep = std::getenv("KEYDUEL_KEEP_HISTORY"))
         fs::copy_file(data.path / "keyduel" / "history.tsv", keep,
                       fs::copy_options::overwrite_existing);
