@@ -707,6 +707,9 @@ const tRomajiPref& shortestSpellings() {
 
 // Whether the romaji typed into an empty entry gives the word.
 bool typesAs(const std::string& word, const std::string& romaji) {
+    // The guide shows a kana it has no spelling for as the kana itself: no key types that.
+    for (char c : romaji)
+        if (uint8_t(c) >= 0x80) return false;
     std::string keys = romaji + ROMAJI_ENTER;
     return ComposeKana("", keys, word, "") == word;
 }
