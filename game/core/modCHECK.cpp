@@ -49,9 +49,15 @@ void warning(const std::string& file, int line, const std::string& text) {
     report(file, line, false, text);
 }
 
+// Paths as the report shows them: relative to the data folder, "/" separated.
+std::string shown(const std::string& rel) {
+    std::string s = rel;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
 // A file named but missing is reported once for each file that names it, at its first use.
 std::map<std::pair<std::string, std::string>, std::pair<size_t, int>> missingSeen;
-std::string shown(const std::string& rel);
 void missing(const std::string& file, int line, const std::string& what,
              const std::string& target) {
     std::string text = what + " " + shown(target) + " not found";
@@ -64,13 +70,6 @@ void missing(const std::string& file, int line, const std::string& what,
         int n = ++it->second.second;
         findings[it->second.first].text = text + " (named " + Str(n) + " times; first here)";
     }
-}
-
-// Paths as the report shows them: relative to the data folder, "/" separated.
-std::string shown(const std::string& rel) {
-    std::string s = rel;
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
 }
 
 // The full program path of a file of the data folder.
@@ -148,8 +147,7 @@ std::string chrFile(int n, int variant = 0) {
 }
 // A picture as FindPicFile finds it (BMP, GIF or JPG); "" when there is none.
 std::string findPic(const std::string& rel) {
-    std::string found = FindPicFile(full(rel));
-    return found;
+    return FindPicFile(full(rel));
 }
 
 // Picture sizes the game's uses need, by file: exact sizes, or at most (for ending sheets).
@@ -737,9 +735,10 @@ int wordKeys(const std::string& word, std::string& bad) {
     return -1;
 }
 
-std::string seconds(double s) {
+// One decimal: "8.3".
+std::string decimal(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    std::snprintf(buf, sizeof buf, "%.1f", v);
     return buf;
 }
 
@@ -783,7 +782,9 @@ void checkWordFile(const std::string& name) {
         std::string why;
         if (!Try([&] { time = NumberOf(t.text); },
                  [&](const RuntimeError& e) { why = e.description; }))
-            error(rel, t.line, "time " + quoted(t.text) + " of " + quoted(w.text) + ": " + why);
+            error(rel, t.line,
+                  "time " + quoted(t.text) + " of " + quoted(w.text) + ": " + why +
+                      "; the game stops reading here and uses no levels");
         else if (!(time > 0))
             error(rel, t.line,
                   "time " + quoted(t.text) + " of " + quoted(w.text) + " is not positive");
@@ -823,14 +824,12 @@ void checkWordFile(const std::string& name) {
             most = std::max<long>(most, n);
         }
         long n = to - from;
-        std::string avg = n > 0 ? seconds(double(keys) / double(n))
-                                      .substr(0, seconds(double(keys) / double(n)).size() - 2)
-                                : "0";
+        std::string avg = decimal(n > 0 ? double(keys) / double(n) : 0);
         notes.push_back(shown(rel) + ": note: level " + Str(level + 1) + " (words " +
                         Str(from + 1) + ".." + Str(to) + "): " + Str(least) + ".." + Str(most) +
                         " keys a word, " + avg + " on average, " + Str(keys) +
-                        " in all: " + seconds(double(keys) * 60 / 200) + " at 200/min, " +
-                        seconds(double(keys) * 60 / 400) + " at 400/min");
+                        " in all: " + decimal(double(keys) * 60 / 200) + " s at 200/min, " +
+                        decimal(double(keys) * 60 / 400) + " s at 400/min");
     }
 }
 
@@ -962,7 +961,7 @@ int CheckDataFolder(const std::string& dir) {
     notes.clear();
     picNeeds.clear();
     stories.clear();
-    if (dir.empty() || !FolderExists(dir) || !Try([&] { ListDir(PathJoin(dir, "*.*")); })) {
+    if (!FolderReadable(dir)) {
         std::fprintf(stderr, "keyduel: cannot read the data folder \"%s\"\n", dir.c_str());
         return 2;
     }
