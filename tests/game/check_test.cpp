@@ -73,6 +73,14 @@ struct Fixture {
         put(rel, t);
         return lineAt(t, at);
     }
+    // Puts v in place of the first number after `after`; the line of the change.
+    int firstNumber(const std::string& rel, const std::string& after, const std::string& v) const {
+        std::string t = text(rel);
+        size_t at = t.find(after) + after.size();
+        t.replace(at, t.find(',', at) - at, v);
+        put(rel, t);
+        return lineAt(t, at);
+    }
     // Appends a line; its number.
     int append(const std::string& rel, const std::string& line) const {
         std::string t = text(rel) + line + "\r\n";
@@ -99,13 +107,8 @@ TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
 
 TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     Fixture fx;
-    const std::string W = "[ＷＡＶ]\r\n";
-    // Voice 77 of character 5 does not exist: it takes the first voice number's place.
-    std::string chr = fx.text("DUEL/CHR05.TXT");
-    size_t first = chr.find(W) + W.size();
-    chr.replace(first, chr.find(',', first) - first, "77");
-    fx.put("DUEL/CHR05.TXT", chr);
-    int voice = Fixture::lineAt(chr, first);
+    // Voice 77 of character 5 does not exist.
+    int voice = fx.firstNumber("DUEL/CHR05.TXT", "[ＷＡＶ]\r\n", "77");
     int script = fx.append("DUEL/SCR04.TXT", "goto");
     int load = fx.append("DUEL/STORY01.TXT", "load 1,99");
     int word = fx.replace("TEXT/SHIZEN.TXT", "\n", "あめ,", "雨つぶ,");
@@ -138,6 +141,45 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     EXPECT_EQ(linesWith(r.out, "error:").size(), expected.size()) << r.out;
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
     EXPECT_EQ(linesWith(r.out, ": 8 errors, 0 warnings").size(), 1u) << r.out;
+}
+
+TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
+    Fixture fx;
+    fx.replace("TYPEINIT2.TXT", "", "2,1", "x,1");
+    std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 49 words
+    size_t second = words.find("\r\n") + 2;
+    words.erase(second, words.find("\r\n", second) + 2 - second);
+    fx.put("TEXT/GAKKOU.TXT", words);
+    struct {
+        std::string rel;
+        int line;
+        std::string text;
+    } cases[] = {
+        {"TYPEINIT2.TXT", 0, "error: 型が一致しません。"}, // through the factory reader's box
+        {"DUEL/STAFF.TXT", fx.append("DUEL/STAFF.TXT", "cls"),
+         "error: unknown command \"cls\" (commands are upper case)"},
+        {"DUEL/MAKEDATA.TXT", fx.append("DUEL/MAKEDATA.TXT", "chr,2000,1"),
+         "error: chr: flag 2000 outside 0..1024"},
+        {"DUEL/CHR03.TXT", fx.replace("DUEL/CHR03.TXT", "", "BEGINNER,04", "BEGINNER,99"),
+         "error: stage 1: opponent \"99\" is neither \"??\" nor 00..63"},
+        {"DUEL/CHR08.TXT", fx.firstNumber("DUEL/CHR08.TXT", "[パターン]\r\n", "400"),
+         "error: sprite cell code 400 outside 0..399"},
+        {"DUEL/SCR09.TXT", fx.append("DUEL/SCR09.TXT", "goto 77"),
+         "error: label 77 does not exist"},
+        {"DUEL/DEMO05.TXT", fx.append("DUEL/DEMO05.TXT", "chrdemo 3,88"),
+         "error: label 88 does not exist"},
+        {"DUEL/END03.TXT", fx.append("DUEL/END03.TXT", "PIC 9"),
+         "error: PIC: tile 9 outside the 800 x 800 sheet"},
+        {"TEXT/GAKKOU.TXT", 0, "error: 49 words make 10 a level; level 5 asks for words up to 50"},
+    };
+    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const auto& c : cases) {
+        std::string at = c.rel + (c.line ? ":" + std::to_string(c.line) : "") + ": " + c.text;
+        EXPECT_EQ(linesWith(r.out, at).size(), 1u) << at << "\n" << r.out;
+    }
+    EXPECT_EQ(linesWith(r.out, "error:").size(), std::size(cases)) << r.out;
+    EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
 }
 
 TEST(Check, CommandLineWords) {
