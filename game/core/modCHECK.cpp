@@ -486,14 +486,14 @@ void checkChrFile(int chrNo, int variant) {
 }
 
 void checkCharacters() {
-    for (int n = 0; n < gnMaxChr; ++n) {
-        if (!exists(chrFile(n))) {
-            if (gsChrUse.size() > size_t(n) && gsChrUse[n] == '1')
-                error(proj("MAKEDATA.TXT"), 0,
-                      "character " + Str(n) + " is usable but " + shown(chrFile(n)) +
-                          " is missing");
-            continue;
-        }
+    // The roster stops at the first missing character file.
+    int roster = 0;
+    while (roster < gnMaxChr && exists(chrFile(roster))) ++roster;
+    if (roster < gnMaxChr)
+        error(proj("MAKEDATA.TXT"), 0,
+              "the project has " + Str(gnMaxChr) + " characters but " + shown(chrFile(roster)) +
+                  " is missing; the roster ends before it");
+    for (int n = 0; n < roster; ++n) {
         for (int v = 0; v <= 2; ++v)
             if (v == 0 || exists(chrFile(n, v))) checkChrFile(n, v);
         for (const char* sheet : {"", "M"}) {
@@ -503,6 +503,16 @@ void checkCharacters() {
             else
                 needPicture(pic, 1000, 1000, false, "character sheet");
         }
+        // Three lines for each opponent, in opponent order.
+        std::string msg = proj("MSG" + ZeroPad(n, 2) + ".TXT");
+        if (!exists(msg))
+            warning(chrFile(n), 0, shown(msg) + " not found; the after-battle lines stay empty");
+        else if (long have = long(readFields(msg).size()); have < 3L * roster)
+            warning(msg, 0,
+                    Str(have) + " lines: the lines after beating character " + Str(have / 3) +
+                        " and later ones stay empty (three a character)");
+        std::string end = proj("END" + ZeroPad(n, 2) + ".TXT");
+        if (!exists(end)) warning(chrFile(n), 0, shown(end) + " not found; the ending is empty");
     }
 }
 
