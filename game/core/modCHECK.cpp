@@ -522,7 +522,6 @@ void checkCharacters() {
 struct tChecked {
     std::string rel;
     tScript scr;
-    bool compiled = false;                            // every line compiled
     std::vector<std::pair<int16_t, int>> statements;  // opcode cell, line
     std::vector<std::pair<int16_t, int>> tableLabels; // labels of command and chrdemo lines
 };
@@ -555,7 +554,6 @@ tChecked compileChecked(const std::string& rel, int16_t side) {
         if (keyword == "chrdemo" && number(GetField(args, 2), label, why))
             c.tableLabels.push_back({label, no});
     }
-    c.compiled = true;
     return c;
 }
 
@@ -564,7 +562,7 @@ std::map<int, tChecked> stories; // by story number
 void checkLabel(const tChecked& c, int16_t label, int line) {
     if (label < 0 || label > c.scr.nLabel.UBound())
         error(c.rel, line,
-              "label " + Str(label) + " does not exist (the file has " +
+              "label " + Str(label) + " does not exist (the file's labels are 0.." +
                   Str(c.scr.nLabel.UBound()) + ")");
 }
 void checkFlag(const tChecked& c, int16_t flag, int line) {
@@ -648,7 +646,7 @@ void checkUses(const tChecked& c, bool story) {
             else if (l < 0 || l > it->second.scr.nLabel.UBound())
                 error(c.rel, line,
                       "load: label " + Str(l) + " does not exist in " + shown(target) +
-                          " (it has " + Str(it->second.scr.nLabel.UBound()) + ")");
+                          " (its labels are 0.." + Str(it->second.scr.nLabel.UBound()) + ")");
             break;
         }
         default: break;
