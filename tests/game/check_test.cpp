@@ -182,6 +182,22 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
 }
 
+// The line a report names is the line the field stands on: after empty lines, quoted
+// fields with commas and a comma at a line's end.
+TEST(Check, FieldsKnowTheirLines) {
+    TempDir d;
+    std::string path = d.write("F.TXT", "a,b\r\n\r\n\"c,d\",e,\r\nf\r\n");
+    TextReader in(path);
+    std::vector<std::pair<std::string, int>> got;
+    while (!in.Eof()) {
+        int line = in.LineNo();
+        got.push_back({in.ReadField(), line});
+    }
+    std::vector<std::pair<std::string, int>> want = {{"a", 1},   {"b", 1}, {"", 2},
+                                                     {"c,d", 3}, {"e", 3}, {"f", 4}};
+    EXPECT_EQ(got, want);
+}
+
 TEST(Check, CommandLineWords) {
     CheckRun missing = keyduel("--check /nonexistent/keyduel-data");
     EXPECT_EQ(missing.status, 2) << missing.out;
