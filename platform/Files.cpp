@@ -87,6 +87,10 @@ bool FolderExists(const std::string& winPath) {
     return statOf(HostPath(winPath), st) && S_ISDIR(st.st_mode);
 }
 
+bool FolderReadable(const std::string& winPath) {
+    return FolderExists(winPath) && ::access(HostPath(winPath).c_str(), R_OK | X_OK) == 0;
+}
+
 bool PathExists(const std::string& winPath) {
     if (winPath.empty()) return false;
     struct stat st;

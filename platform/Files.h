@@ -13,6 +13,8 @@ std::string HostPath(const std::string& winPath);
 bool FileExists(const std::string& winPath);   // a plain file
 bool FolderExists(const std::string& winPath); // a folder
 bool PathExists(const std::string& winPath);   // either
+// A folder whose entries this process may list and open.
+bool FolderReadable(const std::string& winPath);
 
 // Names in the folder of `pattern` matching its last component ("*.*", "*.TXT", "A?.BMP";
 // case does not matter). folders=false lists plain files, true lists folders.

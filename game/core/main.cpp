@@ -1,12 +1,11 @@
 // The game's entry point.
-#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/modCHECK.h"
 #include "platform/Forms.h"
-#include <string_view>
 
 int main(int argc, char** argv) {
-    // The typing history's summary, in the terminal: no window is opened.
-    if (argc == 2 && std::string_view(argv[1]) == "--stats") return PrintStatsSummary();
+    // --help, --version, --stats and --check answer before anything of the game starts.
+    if (int status = RunCommandLine(argc, argv); status >= 0) return status;
     AppInit(argc, argv);
     SetAppTitle("KEYDUEL");
     Main();
