@@ -9,6 +9,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/screens/modLAYERS.h"
+#include "game/script/modCompile.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
@@ -79,10 +80,8 @@ int16_t prepareSheet(int16_t who, int16_t musicNo) {
 
 // One command line; L is the line counter of the text positions.
 void runLine(const std::string& line, int16_t& L) {
-    std::string text = LTrim(line);
-    long space = InStr(text, " ");
-    std::string command = space ? Left(text, space - 1) : text;
-    std::string arg = space ? Mid(text, space + 1) : "";
+    std::string command, arg;
+    SplitStatement(LTrim(line), command, arg);
     if (command == "CLS") {
         PictureBox& pic = frmMAIN->PIC(SCREEN);
         pic.Cls();
