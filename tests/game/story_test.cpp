@@ -1,0 +1,139 @@
+#include "InputScript.h"
+#include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "TempDir.h"
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modCOURSE.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modGRAPHIC.h"
+#include "game/script/TYPE_STORY.h"
+#include "game/script/modSCRIPT_Scene.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// Story files in a small data folder, played by the real driver on the real main window
+// with a timer playing the player's keys.
+struct StoryTest : ::testing::Test {
+    TempDir data;
+    InputScript script;
+    std::vector<std::string> boxes; // texts of the message boxes shown
+
+    void SetUp() override {
+        ShownMainWindow();
+        gsDataPath = data.str();
+        gsProject = "PROJ";
+        std::filesystem::create_directories(data.path / "PROJ");
+        ClearKey();
+        gnMode = 1000;
+        gnSkipEnable = gnSkipFlg = 0;
+        gtFlgData.nFlg.Erase();
+        SetMsgBoxResponder([this](const MsgBoxCall& c) {
+            boxes.push_back(c.text);
+            return int(MR_OK);
+        });
+    }
+    void TearDown() override {
+        SetMsgBoxResponder(nullptr);
+        ClearKey();
+        gnMode = 1000;
+        gnSkipEnable = gnSkipFlg = 0;
+        gtFlgData.nFlg.Erase();
+    }
+    // STORYnn.TXT from lines, with the CR LF line ends of the data files.
+    void story(int n, std::initializer_list<std::string> lines) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        data.write("PROJ/STORY" + ZeroPad(n, 2) + ".TXT", text);
+    }
+    int16_t play(int16_t n) {
+        return script.run([&] { return PlayStoryFile(n); });
+    }
+    static int16_t flag(int f) { return gtFlgData.nFlg(f); }
+};
+} // namespace
+
+TEST_F(StoryTest, LoadContinuesWithTheOtherFileAtItsLabelUntilEnd) {
+    story(1, {"no", "flg 10,1", "load 3,5", "flg 11,1", "end"});
+    story(3, {"no", "no", "no", "no", "flg 12,1", "no", "flg 13,1", "end", "flg 14,1"});
+    EXPECT_EQ(play(1), 0);
+    EXPECT_EQ(gnStoryNo, 3);
+    EXPECT_EQ(gnStoryLabel, 5);
+    EXPECT_EQ(std::vector<int16_t>({flag(10), flag(11), flag(12), flag(13), flag(14)}),
+              std::vector<int16_t>({1, 0, 0, 1, 0}));
+    EXPECT_FALSE(gnSkipEnable);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StoryTest, AutosaveSetsItsFlagAndAutoloadResumesFromTheFirstStory) {
+    // STORY01 from label 1 marks flag 22; STORY02 reaches flag 20 only when nothing is saved.
+    story(1, {"flg 21,1", "no", "flg 22,1", "end"});
+    story(2, {"no", "flg 0,5", "autoload 100", "flg 20,1", "end"});
+    story(5, {"no", "autosave 100,2,7", "end"});
+    EXPECT_EQ(play(5), 0);
+    EXPECT_EQ(flag(100), 1);
+    EXPECT_EQ(gnStoryNo, 5); // the file and label cells are not used
+    EXPECT_EQ(gnStoryLabel, 1);
+
+    EXPECT_EQ(play(2), 0);
+    EXPECT_EQ(std::vector<int16_t>({flag(0), flag(20), flag(21), flag(22)}),
+              std::vector<int16_t>({0, 0, 0, 1}));
+    EXPECT_EQ(gnStoryNo, 1);
+
+    gtFlgData.nFlg.Erase();
+    EXPECT_EQ(play(2), 0);
+    EXPECT_EQ(std::vector<int16_t>({flag(0), flag(20), flag(22)}), std::vector<int16_t>({0, 1, 0}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StoryTest, FileWithoutEndRestartsAtItsLabel) {
+    // The first pass sets flag 31 and runs off the end; the second takes label 2 and ends.
+    story(1, {"flg 33,1", "no", "chkflg 31,2,3", "no", "flg 32,1", "end", "no", "flg 31,1"});
+    EXPECT_EQ(play(1), 0);
+    EXPECT_EQ(flag(31), 1);
+    EXPECT_EQ(flag(32), 1);
+    EXPECT_EQ(flag(33), 0); // never run: the restart is at the label, not the file's top
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StoryTest, MissingFileIsReportedAndTheSceneEnds) {
+    EXPECT_EQ(play(9), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=1 gnLRFLG=0"});
+}
+
+TEST_F(StoryTest, RuntimeErrorIsReportedOnceAndTheSceneEnds) {
+    story(1, {"no", "flg 40,1", "msgstack 10,a,b,c", "flg 41,1", "end"});
+    EXPECT_EQ(play(1), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT));
+    EXPECT_EQ(flag(40), 1);
+    EXPECT_EQ(flag(41), 0);
+}
+
+TEST_F(StoryTest, ClosingTheWindowEndsTheSceneWith9999) {
+    story(1, {"no", "wait 5", "flg 50,1", "end"});
+    script.at(0.2, [] { gnMode = MODE_END; });
+    EXPECT_EQ(play(1), MODE_END);
+    EXPECT_EQ(flag(50), 0);
+    EXPECT_FALSE(gnSkipEnable);
+}
+
+TEST_F(StoryTest, EscEndsTheSceneAtTheNextStatement) {
+    story(1, {"no", "wait 50", "flg 51,1", "end"});
+    frmMAIN->PIC(gnLayer(0)).SetVisible(true);
+    script.at(0.2, [] { frmMAIN_KeyDown(27); });
+    double start = SteadySeconds();
+    EXPECT_EQ(play(1), 0);
+    EXPECT_LT(SteadySeconds() - start, 3.0);
+    EXPECT_EQ(flag(51), 0);
+    EXPECT_FALSE(frmMAIN->PIC(gnLayer(0)).Visible());
+    EXPECT_FALSE(gnSkipEnable);
+}
