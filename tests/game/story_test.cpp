@@ -137,3 +137,51 @@ TEST_F(StoryTest, EscEndsTheSceneAtTheNextStatement) {
     EXPECT_FALSE(frmMAIN->PIC(gnLayer(0)).Visible());
     EXPECT_FALSE(gnSkipEnable);
 }
+
+// Run in a child process under a fast clock by EveryDemoStoryRunsToItsEnd: each story of the
+// demo data, played as the course plays it, with a player who presses Enter whenever the
+// scene waits (so every select takes its first choice). No message box may appear.
+TEST(DemoStories, DISABLED_UnderFastClock) {
+    ASSERT_GE(TimeScale(), 10);
+    std::string demo = KEYDUEL_DEMO_DIR;
+    ShownMainWindow();
+    NoMessageBoxes noBoxes;
+    gsDataPath = demo;
+    gsProject = "DUEL";
+    gnMode = 1000;
+    InputScript player;
+    int answered = 0; // key waits and menus that took the player's Enter
+    player.everyTick = [&] {
+        if (gnKeyCode == 0) ++answered;
+        gnKeyCode = 13;
+    };
+    int played = 0;
+    for (int n = 1; n <= 99; ++n) {
+        if (!FileExists(PathJoin(demo, "DUEL\\STORY" + ZeroPad(n, 2) + ".TXT"))) continue;
+        double start = SteadySeconds();
+        EXPECT_EQ(player.run([&] { return PlayStoryFile(int16_t(n)); }), 0) << n;
+        EXPECT_LT(SteadySeconds() - start, 600.0) << n;
+        EXPECT_FALSE(gnSkipEnable);
+        ++played;
+    }
+    EXPECT_GE(played, 2);
+    EXPECT_GE(answered, 10);
+    EXPECT_EQ(gtFlgData.nFlg(202), 0); // STORY04's first choice: on to the final
+}
+
+TEST(DemoStories, EveryDemoStoryRunsToItsEnd) {
+    if (!std::filesystem::exists(std::filesystem::path(KEYDUEL_DEMO_DIR) / "DUEL"))
+        GTEST_SKIP() << "no demo data folder yet";
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("KEYDUEL_TIME_SCALE", "20", 1);
+        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=DemoStories.DISABLED_UnderFastClock", "--gtest_brief=1",
+              (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
