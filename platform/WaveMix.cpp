@@ -20,6 +20,7 @@ struct Session {
     std::map<int32_t, Mix_Chunk*> waves;
 };
 Session session;
+int playsStarted = 0; // plays the mixer has started (for tests)
 int32_t lastHandle = 0;
 
 int32_t newHandle() {
@@ -140,7 +141,9 @@ int32_t WaveMixPlay(const std::vector<uint8_t>& params) {
     auto it = session.waves.find(wave);
     if (it == session.waves.end()) return WMIX_ERR_BADHANDLE;
     int times = loops == 0xFFFF ? -1 : int(loops);
-    return Mix_PlayChannel(channel, it->second, times) == channel ? WMIX_OK : WMIX_ERR_BADPARAM;
+    if (Mix_PlayChannel(channel, it->second, times) != channel) return WMIX_ERR_BADPARAM;
+    ++playsStarted;
+    return WMIX_OK;
 }
 
 int32_t WaveMixFlushChannel(int32_t mixer, int32_t channel, int32_t flags) {
@@ -172,6 +175,10 @@ int32_t WaveMixCloseSession(int32_t mixer) {
 
 int WaveMixLoadedWaves() {
     return int(session.waves.size());
+}
+
+int WaveMixPlaysStarted() {
+    return playsStarted;
 }
 
 bool WaveMixChannelPlaying(int channel) {

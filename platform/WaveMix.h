@@ -41,9 +41,11 @@ int32_t WaveMixFreeWave(int32_t mixer, int32_t wave);
 // Stops everything, frees every wave of the session and releases the device.
 int32_t WaveMixCloseSession(int32_t mixer);
 
-// For tests: waves loaded now, and whether a channel is sounding.
+// For tests: waves loaded now, whether a channel is sounding, and how many plays have
+// started since the program began.
 int WaveMixLoadedWaves();
 bool WaveMixChannelPlaying(int channel);
+int WaveMixPlaysStarted();
 
 // The audio device, shared by the mixer and the MIDI sequencer: the first user opens it,
 // the last one closes it. False when no device can be opened.

@@ -11,6 +11,12 @@ VbArray<int16_t> gnDemoLabel = [] {
     return a;
 }();
 
+void TYPE_SCRIPT_Reset() {
+    gtCommand.Erase();
+    gnNumCmd = 0;
+    for (int16_t& v : gnDemoLabel) v = -1;
+}
+
 void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /*nLabel*/,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
     // The whole line is lower-cased, so names and algorithm texts are stored in lower case.
@@ -29,4 +35,7 @@ void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /
     } else if (keyword == "battle") {
         EmitStatement(OP_BATTLE, "NNNNNxNNxNN", args, nCount, nCode, sText);
     }
+}
+
+void ExecScriptEx(VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t&, int16_t&) {
 }

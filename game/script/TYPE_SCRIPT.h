@@ -18,9 +18,16 @@ extern VbArray2<tCommand> gtCommand;
 extern int16_t gnNumCmd;
 // Demo-script label to run against each opponent character (0..64); -1 = none.
 extern VbArray<int16_t> gnDemoLabel;
+// Back to the state at program start: no commands, no demo labels.
+void TYPE_SCRIPT_Reset();
 
 // Compiles a line whose keyword the common compiler does not know: "command" and
 // "chrdemo" fill the tables above, "battle" emits a story battle. Other lines are ignored.
 // A faulty line raises its runtime error and changes nothing.
 void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& nLabel,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side);
+
+// The game's own statements for the interpreter: called for every opcode the interpreter
+// does not know. There are none, so nothing changes and the run moves on one cell.
+void ExecScriptEx(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                  int16_t& pc, int16_t& sp);

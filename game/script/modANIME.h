@@ -8,6 +8,8 @@
 
 extern VbArray<tScript> gtBattleScr; // battle animation script of each side (0..1)
 extern tScript gtDemoScr;            // demo script of the character in slot 0
+// Back to the state at program start: both sides' scripts and the demo script empty.
+void modANIME_Reset();
 
 // Loads character chrNo in `variant` into battle slot `side` and compiles its battle
 // animation script (demo 0) or its demo script (demo -1) into the three arrays.

@@ -47,7 +47,7 @@ enum : int16_t {
     OP_RND = 4005,
     OP_RND2 = 4006,
     OP_RNDGOTO = 4007,
-    OP_FLGCLR = 4008, // accepted and compiled; the interpreter gives it no action
+    OP_FLGCLR = 4008, // flgclr f1, f2: clears the flags f1..f2
     OP_ENDING = 5001,
     OP_AUTOLOAD = 5010,
     OP_AUTOSAVE = 5011,

@@ -1,11 +1,261 @@
 #include "game/script/modSCRIPT.h"
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modENDING.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/frmMAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modGRAPHIC.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/screens/TYPE_CHRSELECT.h"
+#include "game/screens/modTitle.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "game/script/modCompile.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
+#include <cmath>
 
 VbArray<int16_t> gnScrStack{0, 1};
 
-// Placeholder until the interpreter exists: every statement is passed over.
-void ExecScript(VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t&, int16_t&) {}
+void modSCRIPT_Reset() {
+    gnScrStack.ReDim(0, 1);
+}
 
-// Placeholder until the interpreter exists: nothing runs.
-tRunEnd RunScript(VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t, tRunHook) {
-    return RUN_ENDED;
+namespace {
+
+// "whose" of a statement: 0 the side the script speaks for, 1 the other one, else side 0.
+int16_t Whose(int16_t w) {
+    if (w == 0) return gnLRFLG;
+    if (w == 1) return int16_t(1 - gnLRFLG);
+    return 0;
+}
+
+// A fresh draw in [0, 1): re-seeded from the time of day, so draws within one clock tick
+// repeat.
+double ScriptRnd() {
+    Randomize(-TimeOfDay());
+    return Rnd();
+}
+// floor(scale * r + 1.5): 1..10 for scale 9, 1..100 for scale 99.
+int16_t Draw(double scale) {
+    return int16_t(std::floor(scale * ScriptRnd() + 1.5));
+}
+
+// wave, chwave, chwave2 on channel ch: 0 loads the file relPath() names (when it exists),
+// 1 plays it, 2 stops the channel and forgets the file.
+template <typename F> void SoundStatement(int16_t action, int16_t ch, F relPath) {
+    switch (action) {
+    case 0: {
+        std::string path = PathJoin(gsDataPath, relPath());
+        if (!FileExists(path)) {
+            gnSEOK(ch) = VB_FALSE;
+            break;
+        }
+        gnSEOK(ch) = VB_TRUE;
+        gtSE(ch) = {0, LCase(path)};
+        OpenWave(gtSE(ch).sPath, ch);
+        break;
+    }
+    case 1:
+        if (gnSEOK(ch) != VB_FALSE) PlaySE(ch, ch);
+        break;
+    case 2:
+        StopSE(ch);
+        gnSEOK(ch) = VB_FALSE;
+        break;
+    }
+}
+
+// A voice file of character chr: the project's CHccvv.WAV.
+std::string VoiceFile(int16_t chr, int16_t voice) {
+    return gsProject + "\\CH" + ZeroPad(chr, 2) + ZeroPad(voice, 2) + ".WAV";
+}
+
+// The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
+// runs and pc stays on the opcode, so the count cell is read next as an opcode.
+void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+             int16_t& pc, int16_t& sp) {
+    const int16_t top = pc;
+    const int16_t count = nCode(top + 1);
+    for (int pass = 1; pass <= count; ++pass) {
+        pc = Add16(top, 2);
+        while (nCode(pc) != OP_ENDLOOP) {
+            ExecScript(nLabel, nCode, sText, pc, sp);
+            pc = Add16(pc, 1);
+        }
+    }
+}
+
+// The run from cell `start`; runtime errors are left to RunScript.
+tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                int16_t start, tRunHook hook) {
+    gnSkipFlg = VB_FALSE;
+    int16_t sp = 1;
+    gnScrStack.ReDim(0, 1);
+    gnScrStack(1) = start;
+    int16_t pc = start;
+    while (pc <= nCode.UBound()) {
+        if (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) {
+            if (frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
+                frmMAIN->PIC(gnLayer(0)).SetVisible(false);
+            DoEvents();
+            return RUN_ENDED;
+        }
+        bool handled = false;
+        if (hook) {
+            bool stop = false;
+            handled = hook(nLabel, nCode, sText, pc, sp, stop);
+            if (stop) return RUN_STOPPED;
+        }
+        if (!handled) {
+            switch (nCode(pc)) {
+            case OP_EXIT:
+                pc = gnScrStack(sp);
+                sp = int16_t(sp - 1);
+                if (sp < 1) return RUN_ENDED;
+                gnScrStack.ReDimPreserve(sp);
+                pc = Add16(pc, 1); // onto the gosub's label cell
+                break;
+            case OP_END: return RUN_ENDED;
+            case OP_LOOP: RunLoop(nLabel, nCode, sText, pc, sp); break;
+            default: ExecScript(nLabel, nCode, sText, pc, sp);
+            }
+        }
+        if (pc >= nCode.UBound()) break;
+        ++pc;
+    }
+    return RUN_PAST_LAST;
+}
+
+} // namespace
+
+void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                int16_t& pc, int16_t& sp) {
+    // Argument cell k of the statement, and a jump to the label in cell k.
+    auto arg = [&](int k) { return nCode(pc + k); };
+    auto jump = [&](int k) { pc = nLabel(nCode(pc + k)); };
+    auto skip = [&](int cells) { pc = int16_t(pc + cells); };
+
+    switch (nCode(pc)) {
+    case OP_GOTO: jump(1); break;
+    case OP_GOSUB:
+        sp = Add16(sp, 1);
+        gnScrStack.ReDimPreserve(sp);
+        gnScrStack(sp) = pc;
+        jump(1);
+        break;
+    case OP_WAIT:
+        WaitTime(arg(1));
+        DoEvents();
+        skip(1);
+        break;
+    case OP_KEYWAIT: WaitKey(); break;
+    case OP_MIRIWAIT:
+        WaitTime1000(arg(1));
+        DoEvents();
+        skip(1);
+        break;
+    case OP_GINIT:
+        switch (arg(1)) {
+        case 0: // every layer cleared, text cell hidden
+            InitBattle();
+            SetBattleLayout();
+            break;
+        case 1: // every layer cleared, text cell shown
+            InitBattle();
+            SetBattleLayout(std::nullopt, true);
+            break;
+        case 2: // nothing cleared, text cell shown
+            InitBattle();
+            SetBattleLayout(true, true);
+            break;
+        case 3: InitGamen(true); break;
+        case 4: SetSelectPanel(true, true); break;
+        }
+        skip(1);
+        break;
+    case OP_FLASH:
+        FlashScreen(arg(1));
+        skip(1);
+        break;
+    case OP_WAVE:
+        SoundStatement(arg(1), arg(2), [&] {
+            int16_t src = arg(3), n = arg(4);
+            if (src < 0) return "WAV\\SE" + ZeroPad(n, 4) + ".WAV";
+            int16_t side = Whose(src);
+            return VoiceFile(gnSlotChr(side), gnSlotWav(side, n));
+        });
+        skip(4);
+        break;
+    case OP_CHWAVE:
+        SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), gnSlotWav(0, arg(4))); });
+        skip(4);
+        break;
+    case OP_CHWAVE2:
+        SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), arg(4)); });
+        skip(4);
+        break;
+    case OP_MIDI:
+        switch (arg(1)) {
+        case 0:
+            StopMidi();
+            gsMusicFile =
+                GetShortPath(PathJoin(gsDataPath, "MUSIC\\MUSIC" + ZeroPad(arg(2), 2) + ".MID"));
+            break;
+        case 1: PlayMidi(); break;
+        case 2: StopMidi(); break;
+        }
+        skip(2);
+        break;
+    case OP_FLG:
+        gtFlgData.nFlg(arg(1)) = arg(2);
+        skip(2);
+        break;
+    case OP_CHKFLG: jump(gtFlgData.nFlg(arg(1)) != 0 ? 2 : 3); break;
+    case OP_FLGCLR: {
+        // Clears flags f1..f2 (none when f1 > f2); both ends must be flags.
+        int16_t from = arg(1), to = arg(2);
+        if (from < 0 || from > 1024 || to < 0 || to > 1024) RaiseError(ERR_SUBSCRIPT);
+        for (int f = from; f <= to; ++f) gtFlgData.nFlg(f) = 0;
+        skip(2);
+        break;
+    }
+    case OP_STATUS: {
+        int16_t side = Whose(arg(1)), value = arg(3);
+        if (arg(2) == 0 && arg(4) == 0) gnHP(side) = Add16(gnHP(side), value);
+        if (arg(2) == 0 && arg(4) == 1) gnHP(side) = value;
+        skip(4);
+        break;
+    }
+    case OP_CHKSTATUS: {
+        int16_t value = arg(2) == 0 ? gnHP(Whose(arg(1))) : 0;
+        jump(value < arg(3) ? 5 : 4);
+        break;
+    }
+    case OP_RND: jump(Draw(9) < 5 ? 2 : 1); break;
+    case OP_RND2: jump(Draw(99) < arg(1) ? 3 : 2); break;
+    case OP_RNDGOTO: jump((Draw(99) - 1) / 10 + 1); break;
+    case OP_ENDING:
+        RunEnding(-1, arg(1));
+        skip(1);
+        break;
+    // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
+    // msgstack, select, advchrset, advmsgbox) have their cases here.
+    default: ExecScriptEx(nLabel, nCode, sText, pc, sp);
+    }
+}
+
+tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                  int16_t label, tRunHook hook) {
+    if (label < 0 || label > nLabel.UBound()) {
+        MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
+        return RUN_BAD_LABEL;
+    }
+    tRunEnd result = RUN_ERROR;
+    Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook); },
+        [](const RuntimeError& e) { MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description); });
+    return result;
 }

@@ -7,6 +7,8 @@
 
 // Return stack of the current run; its upper bound is always the stack pointer.
 extern VbArray<int16_t> gnScrStack;
+// Back to the state at program start.
+void modSCRIPT_Reset();
 
 // Executes the statement whose opcode is nCode(pc). pc comes back on the statement's last
 // cell, or on the label cell a jump chose; the runner then adds 1. Runtime errors are left

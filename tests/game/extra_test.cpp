@@ -1,0 +1,14 @@
+#include "game/core/modEXTRA.h"
+#include "platform/Files.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+
+// Our own settings land in keyduel.ini beside the settings file and survive a re-read.
+TEST(ExtraSettings, KeptInOwnFileBesideTheSettingsFile) {
+    EXPECT_EQ(GetExtraSetting("Test", "Missing", "dflt"), "dflt");
+    SaveExtraSetting("Test", "Scale", "2");
+    SaveExtraSetting("Test", "Guide", "1\r\n");
+    EXPECT_EQ(GetExtraSetting("Test", "Scale"), "2");
+    EXPECT_EQ(GetExtraSetting("Test", "Guide"), "1");
+    EXPECT_TRUE(std::filesystem::exists(WindowsFolder() + "/keyduel.ini"));
+}
