@@ -46,24 +46,8 @@ struct SceneTest : ::testing::Test {
     }
     // Runs the statement at pc and returns where it leaves pc.
     int16_t exec(int16_t pc) {
-        using Proc =
-            void (*)(VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t&);
-        Proc proc = nullptr;
-        switch (scr.nCode(pc)) {
-        case OP_GLOAD: proc = ScrGload; break;
-        case OP_GPUT: proc = ScrGput; break;
-        case OP_CHRPUT: proc = ScrChrput; break;
-        case OP_MSG: proc = ScrMsg; break;
-        case OP_MSGBOX: proc = ScrMsgbox; break;
-        case OP_CHRMSGBOX: proc = ScrChrmsgbox; break;
-        case OP_CHRMSG: proc = ScrChrmsg; break;
-        case OP_MSGSTACK: proc = ScrMsgstack; break;
-        case OP_SELECT: proc = ScrSelect; break;
-        case OP_ADVCHRSET: proc = ScrAdvchrset; break;
-        case OP_ADVMSGBOX: proc = ScrAdvmsgbox; break;
-        default: break;
-        }
-        if (proc) proc(scr.nLabel, scr.nCode, scr.sText, pc);
+        int16_t sp = 1;
+        ExecScript(scr.nLabel, scr.nCode, scr.sText, pc, sp);
         return pc;
     }
     // Compiles the lines and runs each statement in turn, with the keys of the script.
