@@ -135,10 +135,11 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 
 void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                 int16_t& pc, int16_t& sp) {
-    // Argument cell k of the statement, and a jump to the label in cell k.
+    // Argument cell k of the statement, a jump to the label in cell k, and the step onto the
+    // statement's last cell.
     auto arg = [&](int k) { return nCode(pc + k); };
     auto jump = [&](int k) { pc = nLabel(nCode(pc + k)); };
-    auto skip = [&](int cells) { pc = int16_t(pc + cells); };
+    auto advance = [&](int cells) { pc = int16_t(pc + cells); };
 
     switch (nCode(pc)) {
     case OP_GOTO: jump(1); break;
@@ -151,13 +152,13 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_WAIT:
         WaitTime(arg(1));
         DoEvents();
-        skip(1);
+        advance(1);
         break;
     case OP_KEYWAIT: WaitKey(); break;
     case OP_MIRIWAIT:
         WaitTime1000(arg(1));
         DoEvents();
-        skip(1);
+        advance(1);
         break;
     case OP_GINIT:
         switch (arg(1)) {
@@ -176,11 +177,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 3: InitGamen(true); break;
         case 4: SetSelectPanel(true, true); break;
         }
-        skip(1);
+        advance(1);
         break;
     case OP_FLASH:
         FlashScreen(arg(1));
-        skip(1);
+        advance(1);
         break;
     case OP_WAVE:
         SoundStatement(arg(1), arg(2), [&] {
@@ -189,15 +190,15 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
             int16_t side = Whose(src);
             return VoiceFile(gnSlotChr(side), gnSlotWav(side, n));
         });
-        skip(4);
+        advance(4);
         break;
     case OP_CHWAVE:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), gnSlotWav(0, arg(4))); });
-        skip(4);
+        advance(4);
         break;
     case OP_CHWAVE2:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), arg(4)); });
-        skip(4);
+        advance(4);
         break;
     case OP_MIDI:
         switch (arg(1)) {
@@ -209,11 +210,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 1: PlayMidi(); break;
         case 2: StopMidi(); break;
         }
-        skip(2);
+        advance(2);
         break;
     case OP_FLG:
         gtFlgData.nFlg(arg(1)) = arg(2);
-        skip(2);
+        advance(2);
         break;
     case OP_CHKFLG: jump(gtFlgData.nFlg(arg(1)) != 0 ? 2 : 3); break;
     case OP_FLGCLR: {
@@ -221,14 +222,14 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         int16_t from = arg(1), to = arg(2);
         if (from < 0 || from > 1024 || to < 0 || to > 1024) RaiseError(ERR_SUBSCRIPT);
         for (int f = from; f <= to; ++f) gtFlgData.nFlg(f) = 0;
-        skip(2);
+        advance(2);
         break;
     }
     case OP_STATUS: {
         int16_t side = Whose(arg(1)), value = arg(3);
         if (arg(2) == 0 && arg(4) == 0) gnHP(side) = Add16(gnHP(side), value);
         if (arg(2) == 0 && arg(4) == 1) gnHP(side) = value;
-        skip(4);
+        advance(4);
         break;
     }
     case OP_CHKSTATUS: {
@@ -241,7 +242,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_RNDGOTO: jump((Draw(99) - 1) / 10 + 1); break;
     case OP_ENDING:
         RunEnding(-1, arg(1));
-        skip(1);
+        advance(1);
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
     // msgstack, select, advchrset, advmsgbox) have their cases here.
