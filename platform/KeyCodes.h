@@ -25,4 +25,5 @@ constexpr int16_t KEY_NUMPAD4 = 100;
 constexpr int16_t KEY_NUMPAD6 = 102;
 constexpr int16_t KEY_NUMPAD8 = 104;
 constexpr int16_t KEY_DECIMAL = 110; // the keypad's point
+constexpr int16_t KEY_F2 = 113;
 constexpr int16_t KEY_F10 = 121;

@@ -5,6 +5,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modWAVEMIX.h"
 #include "platform/Clock.h"
@@ -25,6 +26,10 @@ float gfComSpeed = 0;
 int16_t gnTypedChars = 0;
 int16_t gnTypedDone = VB_FALSE;
 
+VbArray<std::string> gsExWord(0, 1);
+std::string gsEntryText;
+int16_t gnRomajiGuide = -2; // not read yet
+
 int16_t gnTurn = 0;
 VbArray<int16_t> gnRenzoku(0, 1);
 
@@ -32,6 +37,43 @@ namespace {
 
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels
 constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
+
+tRomajiPref gtRomajiPref;  // the spellings the person has used, for the guide
+bool exchangeOpen = false; // between the set-up of an exchange and its decision
+
+// The guide's width in characters: it wraps onto a second line under the entry box.
+constexpr long GUIDE_LINE = 17;
+
+bool guideOn() {
+    if (gnRomajiGuide == -2)
+        gnRomajiGuide = GetExtraSetting("Romaji", "Guide", "1") == "0" ? VB_FALSE : VB_TRUE;
+    return gnRomajiGuide == VB_TRUE;
+}
+
+// The romaji still to type for the person's word, under the entry box.
+void updateGuide() {
+    if (!frmMAIN || !frmMAIN->lblGUIDE) return;
+    std::string guide;
+    if (exchangeOpen && guideOn()) guide = RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
+    if (long(Len(guide)) > GUIDE_LINE)
+        guide = Left(guide, GUIDE_LINE) + "\n" + Mid(guide, GUIDE_LINE + 1);
+    frmMAIN->lblGUIDE->SetCaption(guide);
+    frmMAIN->lblGUIDE->SetVisible(!guide.empty());
+}
+
+// The exchange is decided: the guide goes until the next one.
+int16_t decided() {
+    exchangeOpen = false;
+    updateGuide();
+    return 1;
+}
+
+// Writes the entry box without composing it again.
+void setEntry(const std::string& text) {
+    gsEntryText = text;
+    frmMAIN->txtINPUT(0).SetText(text);
+    updateGuide();
+}
 
 void reportError(const RuntimeError& e) {
     MsgBox(e.description, MB_OKONLY);
@@ -48,6 +90,7 @@ int32_t drawOneTo(int32_t n) {
 void LoadWordFile() {
     gnWordCount = 0;
     gnWordPerLevel = 0;
+    gtRomajiPref.clear(); // the guide learns the person's spellings afresh in every battle
     gtWord.ReDim(1, 0);
     TextReader f;
     Try([&] {
@@ -80,9 +123,42 @@ void InitExchange() {
         SelectWord(s);
     }
     m.lblTITLE->SetCaption(gsWordTitle);
-    m.txtINPUT(0).onChange = KanaEntryChange;
+    exchangeOpen = true;
+    gnRomajiGuide = -2; // read again: the file may have been edited between battles
+    setEntry(m.txtINPUT(0).Text());
     m.txtINPUT(0).SetFocus();
     gfComLast = float(TimeOfDay());
+}
+
+void ShowWord(int16_t slot, const std::string& word) {
+    gsExWord(slot) = word;
+    frmMAIN->lblEXNAME(slot).SetCaption(word);
+    if (slot == 0) updateGuide();
+}
+
+void TypeEntryChange() {
+    if (!frmMAIN) return;
+    std::string now = frmMAIN->txtINPUT(0).Text();
+    if (now == gsEntryText) return; // our own write
+    // The keys typed are what the box gained at its end; after an edit elsewhere the text
+    // is composed again from where the two differ.
+    std::u32string a = ToU32(gsEntryText), b = ToU32(now);
+    size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    std::string after = ComposeKana(FromU32(a.substr(0, same)), FromU32(b.substr(same)),
+                                    gsExWord(0), gsExWord(1), &gtRomajiPref);
+    if (after == now) {
+        gsEntryText = now;
+        updateGuide();
+    } else {
+        setEntry(after);
+    }
+}
+
+void ToggleRomajiGuide() {
+    gnRomajiGuide = guideOn() ? VB_FALSE : VB_TRUE;
+    SaveExtraSetting("Romaji", "Guide", gnRomajiGuide == VB_TRUE ? "1" : "0");
+    updateGuide();
 }
 
 void SelectWord(int16_t slot) {
@@ -95,7 +171,7 @@ void SelectWord(int16_t slot) {
         },
         reportError);
     Try([&] { index = (level - 1) * gnWordPerLevel + drawOneTo(gnWordPerLevel); }, reportError);
-    Try([&] { frmMAIN->lblEXNAME(slot).SetCaption(gtWord(index).sWord); }, reportError);
+    Try([&] { ShowWord(slot, gtWord(index).sWord); }, reportError);
     if (slot != 1) return;
     Try(
         [&] {
@@ -109,28 +185,30 @@ void SelectWord(int16_t slot) {
 int16_t PollTyping() {
     tFrmMAIN& m = *frmMAIN;
     if (gnKeyCode == 13) {
-        CommitKanaEntry();
-        std::string typed = m.txtINPUT(0).Text();
-        if (typed == m.lblEXNAME(0).Caption()) {
+        // Enter finishes the composition first: a pending "n" becomes ん.
+        setEntry(ComposeKana(m.txtINPUT(0).Text(), std::string(1, ROMAJI_ENTER), gsExWord(0),
+                             gsExWord(1), &gtRomajiPref));
+        const std::string& typed = gsEntryText;
+        if (typed == gsExWord(0)) {
             gnLRFLG = 0;
-            return 1;
+            return decided();
         }
-        if (typed == m.lblEXNAME(1).Caption()) {
+        if (typed == gsExWord(1)) {
             gnLRFLG = 2;
-            return 1;
+            return decided();
         }
         gnKeyCode = 0;
         LoadSE(3, "WAV\\SE0011.WAV");
         PlaySE(3, 3);
         SelectWord(0);
-        m.txtINPUT(0).SetText("");
+        setEntry("");
         return 0;
     }
-    const std::string& word = m.lblEXNAME(1).Caption();
+    const std::string& word = gsExWord(1);
     if (m.txtINPUT(1).Text() == word) {
         if (gnTypedDone == VB_TRUE) {
             gnLRFLG = 1;
-            return 1;
+            return decided();
         }
         gnTypedDone = VB_TRUE;
         return 0;

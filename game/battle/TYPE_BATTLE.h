@@ -23,6 +23,11 @@ extern float gfComSpeed;           // seconds per character for the computer, at
 extern int16_t gnTypedChars;       // characters the computer has typed
 extern int16_t gnTypedDone;        // the computer's word was seen complete by the last poll
 
+// The typing path: the words live here, the labels only show them.
+extern VbArray<std::string> gsExWord; // the word of each side in this exchange
+extern std::string gsEntryText;       // the person's entry as last composed
+extern int16_t gnRomajiGuide;         // the romaji guide is shown (F2; kept in keyduel.ini)
+
 // The battle loop's state, read here.
 extern int16_t gnTurn; // exchanges played in the current round
 // The hit resolution's state, read here.
@@ -35,6 +40,12 @@ void LoadWordFile();
 void InitExchange();
 // Draws a word of the side's level and shows it; for slot 1 also sets the computer's speed.
 void SelectWord(int16_t slot);
+// Gives a side its word and shows it.
+void ShowWord(int16_t slot, const std::string& word);
+// The person's entry box changed: composes the keys typed into it and updates the guide.
+void TypeEntryChange();
+// Shows or hides the romaji guide and remembers the choice (F2).
+void ToggleRomajiGuide();
 // One step of the race: 1 when the exchange is decided (winner in gnLRFLG: 0, 1, or 2 for
 // a block), else 0. Called every 50 ms by the battle loop.
 int16_t PollTyping();
@@ -74,9 +85,9 @@ void CheckTurnLimit();
 void SetFixedCombo();
 
 // The battle loop (set by the callers before Main_Battle).
-extern int16_t gnWinsNeeded;              // rounds a side must win
-extern int16_t gnSkipEvent;               // skip the round-1 opening talk (after a continue)
-extern int16_t gnRivalFlg;                // the opponent is the player's rival
+extern int16_t gnWinsNeeded;               // rounds a side must win
+extern int16_t gnSkipEvent;                // skip the round-1 opening talk (after a continue)
+extern int16_t gnRivalFlg;                 // the opponent is the player's rival
 extern VbArray<std::string> gsAlgOverride; // algorithm text set by a story battle, per side
 
 // One battle between the two slots: 0 1P won, 1 2P won, -1 no winner (aborted, the demo

@@ -1,9 +1,10 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
-#include "game/battle/modROMAJI.h"
+#include "game/battle/TYPE_BATTLE.h"
 #include "game/core/frmDEBUG.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 
 tFrmMAIN* frmMAIN = nullptr;
@@ -40,11 +41,17 @@ void buildTypingFrame(tFrmMAIN& m) {
         word.SetBackColor(0x000000);
         word.SetForeColor(0xFFFFFF);
         TextBox& box = m.txtINPUT.Load(i);
-        // The person's box turns romaji into the kana of the word being typed.
-        if (i == 0) box.onChange = KanaEntryChange;
+        // The person's box composes romaji into the kana of the word being typed.
+        if (i == 0) box.onChange = TypeEntryChange;
         box.Move(x, 34, 200, 18);
         box.SetFont(gothic(9));
     }
+    // The romaji guide: under the person's box, left of the title, on two short lines.
+    m.lblGUIDE = std::make_unique<Label>(&fr);
+    placeLabel(*m.lblGUIDE, 72, 55, 103, 30, 9);
+    m.lblGUIDE->SetBackColor(0x000000);
+    m.lblGUIDE->SetForeColor(0xC0C0C0);
+    m.lblGUIDE->SetVisible(false);
     m.lblTITLE = std::make_unique<Label>(&fr);
     placeLabel(*m.lblTITLE, 176, 60, 207, 19, 12, true).SetAlignment(2);
     m.lblTITLE->SetBackColor(0x000000);
@@ -147,6 +154,8 @@ void LoadFrmMAIN() {
 void frmMAIN_KeyDown(int16_t keyCode) {
     if (keyCode == 121) {
         ToggleFrmDEBUG();
+    } else if (keyCode == KEY_F2) {
+        ToggleRomajiGuide();
     } else if (keyCode == 27 && gnSkipEnable == VB_TRUE) {
         gnSkipFlg = VB_TRUE;
     }

@@ -14,6 +14,7 @@ struct tFrmMAIN {
     ControlArray<TextBox> txtINPUT;
     ControlArray<Label> lblEXNAME;
     std::unique_ptr<Label> lblTITLE;
+    std::unique_ptr<Label> lblGUIDE; // the romaji still to type (F2 shows or hides it)
     ControlArray<Label> lblABL;
     ControlArray<Label> lblNames;
     ControlArray<PictureBox> picPOINT;

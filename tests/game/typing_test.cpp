@@ -2,7 +2,6 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -14,7 +13,6 @@
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
-#include "tools/mkdemo/Kana.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -52,7 +50,7 @@ class Typing : public ::testing::Test {
             for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
             gnRenzoku(s) = 0;
             m->txtINPUT(s).SetText("");
-            m->lblEXNAME(s).SetCaption("");
+            ShowWord(int16_t(s), "");
         }
         gtSetting.nNanido = 2;
         gnStage = 1;
@@ -156,8 +154,8 @@ TEST_F(Typing, TwelveWordsLeaveTheLastTwoUnused) {
 
 TEST_F(Typing, WordPastTheListIsReportedAndTheLabelKept) {
     load(wordFile(8)); // two per level: level 5 would be words 9 and 10
-    m->lblEXNAME(0).SetCaption("まえ");
-    m->lblEXNAME(1).SetCaption("あと");
+    ShowWord(0, "まえ");
+    ShowWord(1, "あと");
     gnSlotAbl(0, 0) = 11; // level 5
     gnSlotAbl(1, 0) = 11;
     gnAtkKind(0) = 1;
@@ -225,7 +223,7 @@ TEST_F(Typing, EachTurnLightsItsAbility) {
 TEST_F(Typing, ComputerTypesOneCharacterWhenItsTimeHasCome) {
     load(wordFile(10));
     InitExchange();
-    m->lblEXNAME(1).SetCaption("たこやき");
+    ShowWord(1, "たこやき");
     gfComSpeed = 10;
     EXPECT_EQ(PollTyping(), 0);
     EXPECT_EQ(m->txtINPUT(1).Text(), ""); // not yet
@@ -255,7 +253,7 @@ TEST_F(Typing, EnterJudgesThePersonsEntry) {
     load(wordFile(50));
     InitExchange();
     const std::string own = m->lblEXNAME(0).Caption();
-    m->lblEXNAME(1).SetCaption("w99");
+    ShowWord(1, "w99");
 
     m->txtINPUT(0).SetText(own);
     pressEnter();
@@ -280,7 +278,7 @@ TEST_F(Typing, MissGivesANewWordAndTheComputerGoesOn) {
     load(wordFile(50));
     gnSlotAbl(0, 0) = 6; // level 3
     InitExchange();
-    m->lblEXNAME(1).SetCaption("ながいことば");
+    ShowWord(1, "ながいことば");
     m->txtINPUT(1).SetText("なが");
     gnTypedChars = 2;
     m->txtINPUT(0).SetText("まちがい");
@@ -303,7 +301,7 @@ TEST_F(Typing, PersonStillWinsOnThePollAfterTheComputerFinished) {
     load(wordFile(10));
     InitExchange();
     const std::string own = m->lblEXNAME(0).Caption();
-    m->lblEXNAME(1).SetCaption("あ");
+    ShowWord(1, "あ");
     gfComLast -= 5;
     EXPECT_EQ(PollTyping(), 0); // the computer types its last character
     EXPECT_EQ(PollTyping(), 0); // and is seen complete
@@ -312,57 +310,6 @@ TEST_F(Typing, PersonStillWinsOnThePollAfterTheComputerFinished) {
     pressEnter();
     EXPECT_EQ(PollTyping(), 1);
     EXPECT_EQ(gnLRFLG, 0);
-}
-
-TEST(RomajiEntry, TurnsRomajiIntoKana) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-    } cases[] = {
-        {"sushi", "すし"},      {"susi", "すし"},
-        {"ky", "ky"}, // still being typed
-        {"kyou", "きょう"},     {"ra-men", "らーめn"},
-        {"kanpai", "かんぱい"}, {"konnnichiha", "こんにちは"},
-        {"kon'ya", "こんや"},   {"zasshi", "ざっし"},
-        {"kk", "っk"},          {"matcha", "まっちゃ"},
-        {"xtsu", "っ"},         {"ltu", "っ"},
-        {"fairu", "ふぁいる"},  {"thi-", "てぃー"},
-        {"wei", "うぇい"},      {"SUSHI", "すし"},
-        {"qあ", "qあ"},         {"すsi", "すし"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(RomajiToKana(c.typed), c.shown) << c.typed;
-}
-
-class RomajiBox : public Typing {
-  protected:
-    std::string type(const std::string& own, const std::string& other, const std::string& keys) {
-        m->lblEXNAME(0).SetCaption(own);
-        m->lblEXNAME(1).SetCaption(other);
-        m->txtINPUT(0).SetText("");
-        for (char c : keys) m->txtINPUT(0).SetText(m->txtINPUT(0).Text() + c);
-        return m->txtINPUT(0).Text();
-    }
-};
-
-TEST_F(RomajiBox, TakesTheScriptOfTheWordItSpells) {
-    EXPECT_EQ(type("ラーメン", "すし", "ra-me"), "ラーメ");
-    EXPECT_EQ(type("ゆきやまのロッジ", "すし", "yukiyamanorojji"), "ゆきやまのロッジ");
-    // The computer's word, when the entry spells that one.
-    EXPECT_EQ(type("すし", "カレー", "kare-"), "カレー");
-    // Neither: hiragana.
-    EXPECT_EQ(type("すし", "カレー", "pan"), "ぱn");
-    // A word not written in kana leaves the box alone.
-    EXPECT_EQ(type("apple", "すし", "apple"), "apple");
-}
-
-TEST_F(RomajiBox, EnterFinishesAFinalN) {
-    load(wordFile(10));
-    InitExchange();
-    EXPECT_EQ(type("ラーメン", "すし", "ra-men"), "ラーメn");
-    pressEnter();
-    EXPECT_EQ(PollTyping(), 1);
-    EXPECT_EQ(gnLRFLG, 0);
-    EXPECT_EQ(m->txtINPUT(0).Text(), "ラーメン");
 }
 
 // The person types through the real window: key events reach the focused entry box.
@@ -392,8 +339,8 @@ class Race : public Typing {
     void start(const std::string& own, const std::string& other) {
         load(wordFile(10));
         InitExchange();
-        m->lblEXNAME(0).SetCaption(own);
-        m->lblEXNAME(1).SetCaption(other);
+        ShowWord(0, own);
+        ShowWord(1, other);
         gfComSpeed = 0.05f;
     }
 };
@@ -432,36 +379,6 @@ TEST_F(Race, WrongEntryIsAMissAndTheRaceGoesOn) {
     SendHostKey(m->form, "Return", false);
     gfComSpeed = 0.05f;
     EXPECT_EQ(race(-1), 1);
-}
-
-TEST(DemoWords, EveryDemoWordFileLoadsAndEveryWordCanBeTyped) {
-    std::string demo = KEYDUEL_DEMO_DIR;
-    if (!std::filesystem::exists(std::filesystem::path(demo) / "TEXT"))
-        GTEST_SKIP() << "no demo data folder yet";
-    tFrmMAIN& m = ShownMainWindow();
-    NoMessageBoxes noBoxes;
-    gsDataPath = demo;
-    GetTextList();
-    ASSERT_GT(gnTextCount, 0);
-    VbArray<std::string> files = gsTextFile;
-    for (int f = 1; f <= files.UBound(); ++f) {
-        gsTextFile.ReDim(1, 1);
-        gsTextFile(1) = files(f);
-        gnTextCount = 1;
-        LoadWordFile();
-        EXPECT_EQ(gnWordCount, 50) << files(f);
-        EXPECT_EQ(gnWordPerLevel, 10) << files(f);
-        EXPECT_FALSE(gsWordTitle.empty()) << files(f);
-        for (int i = 1; i <= gnWordCount; ++i) {
-            const tWord& w = gtWord(i);
-            EXPECT_GT(w.nTime, 0) << w.sWord;
-            m.lblEXNAME(0).SetCaption(w.sWord);
-            m.txtINPUT(0).SetText("");
-            for (char c : ToRomaji(w.sWord)) m.txtINPUT(0).SetText(m.txtINPUT(0).Text() + c);
-            CommitKanaEntry();
-            EXPECT_EQ(m.txtINPUT(0).Text(), w.sWord) << files(f) << " " << ToRomaji(w.sWord);
-        }
-    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The demo data folder as a whole: every file the game or the data utility looks for is
 // there, in a form it can read, and two runs of the generator write the same bytes.
+#include "game/battle/modKANA.h"
+#include "game/battle/modROMAJI.h"
 #include "platform/Strings.h"
 #include "tests/mkdemo/DemoTree.h"
-#include "tools/mkdemo/Kana.h"
 #include "tools/mkdemo/Roster.h"
 #include <cmath>
 #include <set>
@@ -341,13 +342,14 @@ TEST(MkdemoFolder, WordFilesHaveTitleFiftyPairsAndGrowingWords) {
             for (int i = 0; i < 10; ++i) {
                 const std::string& w = words[size_t(level * 10 + i)];
                 EXPECT_TRUE(IsKanaOnly(w)) << rel << ": " << w;
-                sum += KanaLength(w);
+                sum += double(Len(w));
                 // The computer of a NORMAL first stage types a character per base time,
                 // one poll of 50 ms at a time; a player typing four keys a second needs
                 // about as long.
                 double t = times[size_t(level * 10 + i)];
-                double computer = KanaLength(w) * std::ceil(t / 0.05 - 1e-9) * 0.05 + 0.05;
-                double player = (ToRomaji(w).size() + 2 + (IsKatakanaWord(w) ? 1 : 0)) / 4.0 + 0.6;
+                double computer = double(Len(w)) * std::ceil(t / 0.05 - 1e-9) * 0.05 + 0.05;
+                double player =
+                    (KanaToRomaji(w).size() + 2 + (IsKatakanaWord(w) ? 1 : 0)) / 4.0 + 0.6;
                 EXPECT_GT(computer / player, 0.9) << rel << ": " << w;
                 EXPECT_LT(computer / player, 1.3) << rel << ": " << w;
             }

@@ -1,6 +1,8 @@
 #include "tools/mkdemo/WordFiles.h"
+#include "game/battle/modKANA.h"
+#include "game/battle/modROMAJI.h"
+#include "platform/Strings.h"
 #include "tools/mkdemo/DemoWriter.h"
-#include "tools/mkdemo/Kana.h"
 #include <cmath>
 #include <cstdio>
 
@@ -324,8 +326,8 @@ const std::vector<WordFile>& WordFiles() {
 
 double BaseTime(const std::string& word) {
     const double keysPerSecond = 4.0, reading = 0.6;
-    double keys = double(ToRomaji(word).size()) + 2 + (IsKatakanaWord(word) ? 1 : 0);
-    double t = (keys / keysPerSecond + reading) / KanaLength(word);
+    double keys = double(KanaToRomaji(word).size()) + 2 + (IsKatakanaWord(word) ? 1 : 0);
+    double t = (keys / keysPerSecond + reading) / double(Len(word));
     return std::round(t * 100) / 100;
 }
 
