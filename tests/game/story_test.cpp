@@ -9,6 +9,7 @@
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/script/TYPE_STORY.h"
+#include "game/script/modCompile.h"
 #include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -136,6 +137,22 @@ TEST_F(StoryTest, EscEndsTheSceneAtTheNextStatement) {
     EXPECT_EQ(flag(51), 0);
     EXPECT_FALSE(frmMAIN->PIC(gnLayer(0)).Visible());
     EXPECT_FALSE(gnSkipEnable);
+}
+
+TEST_F(StoryTest, BattleSetsUpBothSlotsAndAnAbandonedBattleEndsTheRun) {
+    tScript scr;
+    int16_t nCount = 0;
+    for (const char* line : {"battle 3,2,5,107,0,Alg Zero ,205,1,,1,2", "no", "flg 60,1", "end",
+                             "no", "flg 61,1", "end"})
+        CompileLine(line, nCount, scr.nLabel, scr.nCode, scr.sText, 0);
+    EXPECT_EQ(RunStory(scr.nLabel, scr.nCode, scr.sText, 0), 0); // no winner
+    EXPECT_EQ(std::vector<int16_t>({gnStage, gnWinsNeeded, gnTurnLimit}),
+              std::vector<int16_t>({3, 2, 5}));
+    EXPECT_EQ(std::vector<int16_t>({gnSlotChr(0), gnSlotVar(0), gnSlotChr(1), gnSlotVar(1)}),
+              std::vector<int16_t>({7, 1, 5, 2}));
+    EXPECT_EQ(gsAlgOverride(0), "alg zero ");
+    EXPECT_EQ(gsAlgOverride(1), "");
+    EXPECT_EQ(flag(60) + flag(61), 0);
 }
 
 // Run in a child process under a fast clock by EveryDemoStoryRunsToItsEnd: each story of the
