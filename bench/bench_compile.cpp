@@ -2,6 +2,7 @@
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -3,6 +3,7 @@
 #include "game/script/modCompile.h"
 #include "game/script/modSCRIPT.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>

@@ -3,6 +3,7 @@
 #include "game/core/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 

@@ -5,6 +5,7 @@
 #include "game/screens/modTitle.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>

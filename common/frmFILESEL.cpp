@@ -5,6 +5,10 @@
 
 tFrmFILESEL* frmFILESEL = nullptr;
 std::string gsFileSel;
+
+void frmFILESEL_Reset() {
+    gsFileSel.clear();
+}
 const char* const TOOL_TITLE = "HOKANTOOL";
 
 void ShowErrMsg(const RuntimeError& e) {

@@ -20,6 +20,8 @@ extern tFrmFILESEL* frmFILESEL;
 
 // In: a folder to start in, or "". Out: the chosen path, or "" when cancelled.
 extern std::string gsFileSel;
+// Forgets the last choice.
+void frmFILESEL_Reset();
 
 // Creates the window afresh, as every modal showing loads it anew.
 void LoadFrmFILESEL();

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Runtime.h"
 #include "platform/Strings.h"
 #include <cmath>
@@ -14,6 +15,17 @@ int16_t gnSkipEnable = 0;
 int16_t gnSkipFlg = 0;
 int16_t gnMode = 0;
 int16_t gnLRFLG = 0;
+
+void modCOMMON_Reset() {
+    gsInputQue.clear();
+    gnKeyCode = 0;
+    gnMouseButton = 0;
+    gnMouseIndex = 0;
+    gnSkipEnable = 0;
+    gnSkipFlg = 0;
+    gnMode = MODE_START;
+    gnLRFLG = 0;
+}
 
 std::string PathJoin(const std::string& folder, const std::string& rel) {
     std::string r = rel;
@@ -87,7 +99,8 @@ void WaitTime1000(int16_t n) {
 }
 
 void WaitKey() {
-    while (!(gnKeyCode == 13 || gnKeyCode == 96 || gnMouseButton == 1 || gnMode == 9999))
+    while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
+             gnMode == MODE_END))
         DoEvents();
     ClearKey();
 }

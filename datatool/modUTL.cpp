@@ -13,6 +13,10 @@
 
 VbArray<tFileList> gtFileList;
 
+void modUTL_Reset() {
+    gtFileList = VbArray<tFileList>();
+}
+
 namespace {
 // The progress window is shown and the main window locked while the work runs.
 void beginWork() {

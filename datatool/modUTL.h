@@ -13,6 +13,8 @@ struct tFileList {
 };
 // Entries 1..n in file order; entry 0 holds nothing.
 extern VbArray<tFileList> gtFileList;
+// Forgets the file list.
+void modUTL_Reset();
 
 void ReadFileList(const std::string& folder);
 void CopyData(const std::string& source, const std::string& target);

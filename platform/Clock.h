@@ -3,13 +3,16 @@
 #pragma once
 #include <cstdint>
 
+// The factor of KEYDUEL_TIME_SCALE (1 when unset or not positive), read once at first use.
 double TimeScale();
 // Seconds since midnight with fractions (time of day).
 double TimeOfDay();
 // Seconds on the steady clock, from an arbitrary start, scaled.
 double SteadySeconds();
-// Milliseconds of program time as real milliseconds (for timers and sleeps).
+// Milliseconds of program time as real milliseconds (for timers and sleeps); a positive
+// time is at least 1.
 int RealMs(int programMs);
+// Sleeps for program milliseconds, processing no events.
 void SleepMs(int programMs);
 
 // The runtime's random generator: numbers in [0, 1); Randomize(seed) re-seeds it so that

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 #include "platform/Runtime.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include <QDesktopServices>
 #include <QUrl>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The file system, with Windows-style paths mapped onto the host, and the
-// operating-system services the programs use.
+// operating-system services the programs use. Only the calls whose comment names error
+// numbers raise runtime errors; the others answer false or "" instead.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 // component that does not exist as written is looked up without regard to letter case.
 std::string HostPath(const std::string& winPath);
 
+// Whether the path names something that exists now.
 bool FileExists(const std::string& winPath);   // a plain file
 bool FolderExists(const std::string& winPath); // a folder
 bool PathExists(const std::string& winPath);   // either
@@ -16,17 +17,28 @@ bool PathExists(const std::string& winPath);   // either
 // Names in the folder of `pattern` matching its last component ("*.*", "*.TXT", "A?.BMP";
 // case does not matter). folders=false lists plain files, true lists folders.
 // "." and ".." are never listed. Sorted by name.
+// A folder that cannot be read lists nothing.
 std::vector<std::string> ListDir(const std::string& pattern, bool folders = false);
+// Whether the name matches the pattern ("*" any run, "?" one character; case does not
+// matter; "*.*" matches every name).
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
-// Operations raise runtime errors (53, 75, 76, 70) when they fail.
+// Copies a file, replacing the target: 53 when the source is not a file, 70 when either
+// side may not be read or written, 76 when the target's folder is missing, 57 when the
+// copy cannot be written out.
 void CopyFileOver(const std::string& fromWin, const std::string& toWin);
+// Deletes a file: 53 when it is not there (or is a folder), 70 when it is read-only.
 void DeleteFile(const std::string& winPath);
-void ClearAttributes(const std::string& winPath); // makes the file writable
+// Makes the file writable: 53 when it is not there.
+void ClearAttributes(const std::string& winPath);
+// Creates one folder: 76 when its parent is missing, 70 when refused, 75 when it exists
+// already or cannot be made, 61 when the disk is full.
 void MakeFolder(const std::string& winPath);
-void RemoveFolder(const std::string& winPath); // an empty folder
+// Removes an empty folder: 76 when it is missing, 70 when refused, 75 when it is not empty.
+void RemoveFolder(const std::string& winPath);
+// The process's current folder: 76 when it cannot be entered.
 void ChangeDir(const std::string& winPath);
-std::string CurrentDir();
+std::string CurrentDir(); // a host path; "" when it cannot be read
 
 // The per-user folder that stands in for the Windows folder ($XDG_CONFIG_HOME/keyduel),
 // created when first asked for; no trailing "\".
@@ -35,6 +47,8 @@ std::string WindowsFolder();
 std::string ConfigHome();
 
 // The per-user settings store: $XDG_CONFIG_HOME/<app>.ini, [section] key=value.
+// StoreGet gives "" for a key that is not there; StorePut writes the file through a
+// temporary one (57 when that fails); StoreDelete raises 5 when the key is not there.
 std::string StoreGet(const std::string& app, const std::string& section, const std::string& key);
 void StorePut(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value);
@@ -43,17 +57,17 @@ void StoreDelete(const std::string& app, const std::string& section, const std::
 // True when this process now holds the lock of `name` in the Windows folder; false when
 // another live process holds it. A lock left by a crashed run is taken over.
 bool AcquireInstanceLock(const std::string& name);
+// Lets the held lock go (nothing when none is held).
 void ReleaseInstanceLock();
 
-// The command line after the program name, words joined by spaces.
+// The command line after the program name, words joined by spaces (AppInit keeps it).
 void SetCommandLine(int argc, char** argv);
 std::string CommandLine();
 
 // Opens a file or a web address with the desktop's default application, without a shell.
-// Returns false when nothing could be started.
+// Returns false when nothing could be started. Tests record the opens instead
+// (SetDesktopOpener, TestSeams.h).
 bool OpenWithDesktop(const std::string& target);
-// Tests: every open goes to the recorder instead of the desktop.
-void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // Mounted volumes for a drive list: the root folder first, then each mounted volume.
 std::vector<std::string> ListVolumes();

@@ -1,8 +1,10 @@
 #include "platform/Forms.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/SurfaceImage.h"
+#include "platform/TestSeams.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -195,56 +197,56 @@ int virtualKey(const QKeyEvent* e) {
     int k = e->key();
     bool keypad = e->modifiers() & Qt::KeypadModifier;
     if (keypad) {
-        if (k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) return KEY_NUMPAD0 + (k - Qt::Key_0);
         switch (k) {
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
+        case Qt::Key_Asterisk: return KEY_MULTIPLY;
+        case Qt::Key_Plus: return KEY_ADD;
+        case Qt::Key_Minus: return KEY_SUBTRACT;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return 110;
-        case Qt::Key_Slash: return 111;
+        case Qt::Key_Comma: return KEY_DECIMAL;
+        case Qt::Key_Slash: return KEY_DIVIDE;
         default: break;
         }
     }
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return KEY_A + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return KEY_0 + (k - Qt::Key_0);
     // The digit row with Shift still names its digit key (X keycodes 10..19 are 1..9, 0).
     quint32 scan = e->nativeScanCode();
-    if (scan >= 10 && scan <= 19 && !keypad) return scan == 19 ? '0' : int('1' + (scan - 10));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    if (scan >= 10 && scan <= 19 && !keypad) return scan == 19 ? KEY_0 : KEY_1 + int(scan - 10);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return KEY_F1 + (k - Qt::Key_F1);
     switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Clear: return 12; // keypad 5 without Num Lock
+    case Qt::Key_Backspace: return KEY_BACK;
+    case Qt::Key_Clear: return KEY_CLEAR;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab: return KEY_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Semicolon: return 187;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_Minus: return 189;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Slash: return 191;
-    case Qt::Key_At: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_Enter: return KEY_RETURN;
+    case Qt::Key_Shift: return KEY_SHIFT;
+    case Qt::Key_Control: return KEY_CONTROL;
+    case Qt::Key_Alt: return KEY_MENU;
+    case Qt::Key_Pause: return KEY_PAUSE;
+    case Qt::Key_CapsLock: return KEY_CAPITAL;
+    case Qt::Key_Escape: return KEY_ESCAPE;
+    case Qt::Key_Space: return KEY_SPACE;
+    case Qt::Key_PageUp: return KEY_PRIOR;
+    case Qt::Key_PageDown: return KEY_NEXT;
+    case Qt::Key_End: return KEY_END;
+    case Qt::Key_Home: return KEY_HOME;
+    case Qt::Key_Left: return KEY_LEFT;
+    case Qt::Key_Up: return KEY_UP;
+    case Qt::Key_Right: return KEY_RIGHT;
+    case Qt::Key_Down: return KEY_DOWN;
+    case Qt::Key_Insert: return KEY_INSERT;
+    case Qt::Key_Delete: return KEY_DELETE;
+    case Qt::Key_Semicolon: return KEY_SEMICOLON;
+    case Qt::Key_Comma: return KEY_COMMA;
+    case Qt::Key_Minus: return KEY_MINUS;
+    case Qt::Key_Period: return KEY_PERIOD;
+    case Qt::Key_Slash: return KEY_SLASH;
+    case Qt::Key_At: return KEY_AT;
+    case Qt::Key_BracketLeft: return KEY_BRACKETLEFT;
+    case Qt::Key_Backslash: return KEY_BACKSLASH;
+    case Qt::Key_BracketRight: return KEY_BRACKETRIGHT;
     default: return 0;
     }
 }
@@ -398,20 +400,20 @@ bool Form::Enabled() const {
     return w_->q->isEnabled();
 }
 
-void Form::SimulateKeyDown(int key) {
-    if (onKeyDown) onKeyDown(key);
+void SimulateKeyDown(Form& f, int key) {
+    if (f.onKeyDown) f.onKeyDown(key);
 }
-void Form::SimulateKeyUp(int key) {
-    if (onKeyUp) onKeyUp(key);
+void SimulateKeyUp(Form& f, int key) {
+    if (f.onKeyUp) f.onKeyUp(key);
 }
-void Form::SimulateMouseDown(int button) {
-    if (onMouseDown) onMouseDown(button);
+void SimulateMouseDown(Form& f, int button) {
+    if (f.onMouseDown) f.onMouseDown(button);
 }
-void Form::SimulateMouseUp(int button) {
-    if (onMouseUp) onMouseUp(button);
+void SimulateMouseUp(Form& f, int button) {
+    if (f.onMouseUp) f.onMouseUp(button);
 }
-void Form::SimulateClose() {
-    if (!onQueryUnload || !onQueryUnload(CLOSE_BY_USER)) w_->q->hide();
+void SimulateClose(Form& f) {
+    if (!f.onQueryUnload || !f.onQueryUnload(CLOSE_BY_USER)) f.host()->q->hide();
 }
 
 void SimulateMouseDown(Control& c, int button) {
@@ -719,9 +721,9 @@ void DriveList::SetDrive(const std::string& path) {
     }
     c->setCurrentIndex(i);
 }
-std::vector<std::string> DriveList::Items() const {
+std::vector<std::string> DriveListItems(const DriveList& d) {
     std::vector<std::string> out;
-    auto* c = static_cast<QComboBox*>(w_->q);
+    auto* c = static_cast<QComboBox*>(d.widget()->q);
     for (int i = 0; i < c->count(); ++i) out.push_back(c->itemText(i).toStdString());
     return out;
 }
@@ -752,9 +754,9 @@ void DirList::SetPath(const std::string& winPath) {
     if (onChange) onChange();
 }
 
-std::vector<std::string> DirList::Entries() const {
+std::vector<std::string> DirListEntries(const DirList& d) {
     std::vector<std::string> out;
-    auto* l = static_cast<QListWidget*>(w_->q);
+    auto* l = static_cast<QListWidget*>(d.widget()->q);
     for (int i = 0; i < l->count(); ++i)
         out.push_back(l->item(i)->data(Qt::UserRole).toString().toStdString());
     return out;

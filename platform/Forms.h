@@ -1,5 +1,9 @@
 // The forms runtime: windows, controls and control arrays over the desktop toolkit.
-// Geometry is in pixels, colours are &HBBGGRR numbers.
+// Geometry is in pixels, colours are &HBBGGRR numbers (bit 31 set: the system's face colour).
+// Handlers (onClick, onChange ...) run on the caller's thread, inside the call that fires
+// them: a setter that fires a handler returns after the handler has run. Nothing here
+// raises a runtime error unless its comment says so. The seams tests drive these windows
+// through are in platform/TestSeams.h.
 #pragma once
 #include "platform/Runtime.h"
 #include "platform/Surface.h"
@@ -11,16 +15,20 @@
 
 struct Widget; // the toolkit's side of a control
 
-// Must be called once before any window exists.
+// Starts the toolkit and keeps the command line (CommandLine); must be called before any
+// window exists. Later calls do nothing.
 void AppInit(int argc, char** argv);
-// The application's title, used by message boxes without a title.
+// The application's title, used by message boxes without a title ("" until set).
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
-// Processes pending window events; when none is pending it rests two milliseconds.
+// Processes pending window events (keys, mouse, close, timers), firing their handlers, and
+// repaints the shown surfaces whose bitmap changed; when nothing is pending it rests two
+// milliseconds, so a polling loop does not spin. Does nothing before AppInit.
 void DoEvents();
-// Processes pending window events and returns at once (a yield inside drawing code).
+// The same without the rest: returns at once (a yield inside drawing code).
 void ProcessPendingEvents();
-// Ends the program at once.
+// Ends the program at once with the status: output is flushed, no handler runs, no window
+// closes first.
 [[noreturn]] void EndProgram(int status = 0);
 // Twips per pixel of the screen (15 at 96 dots per inch) and the screen size in pixels.
 int TwipsPerPixelX();
@@ -34,18 +42,21 @@ enum CloseReason { CLOSE_BY_USER = 0, CLOSE_BY_CODE = 1, CLOSE_BY_SYSTEM = 2 };
 
 class Container;
 
-// What every control has.
+// What every control has. A control is created shown inside its container (a window, a
+// picture box or a frame), so it appears with the container; it goes when it is destroyed.
 class Control {
   public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    // The element's index in its control array (0 for a single control).
     int Index() const { return index_; }
     int Left() const;
     int Top() const;
     int Width() const;
     int Height() const;
+    // Position inside the container and size, in pixels.
     virtual void Move(int left, int top, int width, int height);
     void SetLeft(int v) { Move(v, Top(), Width(), Height()); }
     void SetTop(int v) { Move(Left(), v, Width(), Height()); }
@@ -53,6 +64,7 @@ class Control {
     void SetHeight(int v) { Move(Left(), Top(), Width(), v); }
     bool Visible() const;
     void SetVisible(bool v);
+    // A disabled control greys out and its button handlers no longer fire.
     bool Enabled() const;
     void SetEnabled(bool v);
     uint32_t BackColor() const { return back_; }
@@ -61,19 +73,27 @@ class Control {
     virtual void SetForeColor(uint32_t c);
     const Font& GetFont() const { return font_; }
     virtual void SetFont(const Font& f);
+    // Font changes: the size in points, the name as the program writes it ("ＭＳ ゴシック").
     void SetFontSize(double points);
     void SetFontName(const std::string& name);
+    // The text shown while the pointer rests on the control ("" shows none).
     void SetToolTip(const std::string& text);
     std::string ToolTip() const;
+    // Z_FRONT puts the control above its siblings, Z_BACK below them.
     void ZOrder(int pos);
+    // Gives the control the keyboard focus.
     void SetFocus();
+    // The control's place in the Tab order of its window.
     void SetTabIndex(int i);
     int TabIndex() const { return tab_; }
 
-    // Mouse handlers receive the button (MouseButton).
+    // Mouse handlers receive the button (MouseButton); the button handlers fire only while
+    // the control is enabled. A control keeps its mouse events: they never reach the
+    // control or window beneath.
     std::function<void(int button)> onMouseDown, onMouseUp;
     std::function<void()> onMouseMove;
 
+    // The toolkit's side of the control (platform-internal).
     Widget* widget() const { return w_; }
 
   protected:
@@ -91,6 +111,7 @@ class Control {
 class Container {
   public:
     virtual ~Container() = default;
+    // The toolkit's side of the container (platform-internal).
     virtual Widget* host() const = 0;
 };
 
@@ -99,15 +120,19 @@ class PictureBox : public Control, public Container {
   public:
     PictureBox(Container* parent, int index = 0);
     Widget* host() const override { return w_; }
+    // The bitmap: what is drawn into it stays until it is cleared (see Surface).
     Surface& surface() { return *surf_; }
+    // Moving resizes the bitmap to the new size.
     void Move(int left, int top, int width, int height) override;
+    // Colours and font are the surface's: the back colour shows where nothing is drawn, the
+    // fore colour and the font are those of the next Print.
     void SetBackColor(uint32_t c) override;
     void SetForeColor(uint32_t c) override;
     void SetFont(const Font& f) override;
-    void SetBorder(bool on);
-    // Shows what the bitmap holds now.
+    void SetBorder(bool on); // a thin black outline
+    // Shows what the bitmap holds now (a drawing is shown at the next yield anyway).
     void Refresh();
-    // Picture shortcuts on the surface.
+    // Picture shortcuts on the surface: Surface::LoadPicture, ClearPicture and Cls.
     void LoadPicture(const std::string& winPath) { surf_->LoadPicture(winPath); }
     void ClearPicture() { surf_->ClearPicture(); }
     void Cls() { surf_->Cls(); }
@@ -116,10 +141,12 @@ class PictureBox : public Control, public Container {
     std::unique_ptr<Surface> surf_;
 };
 
+// Text the player cannot edit, wrapped at the label's width.
 class Label : public Control {
   public:
     Label(Container* parent, int index = 0);
     const std::string& Caption() const { return caption_; }
+    // Shows the text; fires nothing.
     void SetCaption(const std::string& s);
     void SetTransparent(bool on); // back style 0
     void SetAlignment(int a);     // 0 left, 1 right, 2 centre
@@ -132,24 +159,32 @@ class Label : public Control {
     bool transparent_ = false;
 };
 
+// A one-line entry box.
 class TextBox : public Control {
   public:
     TextBox(Container* parent, int index = 0);
     std::string Text() const;
+    // Replaces the text and fires onChange when the text differs from what it was, just as
+    // the player's typing does: a change handler that sets the text again must expect it.
     void SetText(const std::string& s);
+    // A locked box shows its text but takes no typing.
     void SetLocked(bool on);
+    // The most characters the player can type; 0 or less means no limit.
     void SetMaxLength(int n);
     void SetAlignment(int a); // 0 left, 1 right, 2 centre
     void SetBorder(bool on);
+    // Puts the cursor before character pos (from 0).
     void SetSelStart(int pos);
+    // Fires after every change of the text, typed or set.
     std::function<void()> onChange;
 };
 
+// A captioned frame that holds other controls.
 class Frame : public Control, public Container {
   public:
     Frame(Container* parent, int index = 0);
     Widget* host() const override { return w_; }
-    void SetCaption(const std::string& s);
+    void SetCaption(const std::string& s); // the frame's title
     void SetBorder(bool on);
 };
 
@@ -159,29 +194,34 @@ class CommandButton : public Control {
     void SetCaption(const std::string& s);
     std::string Caption() const;
     void SetDefault(bool on); // Enter presses it
-    void SetCancel(bool on);  // Esc presses it
-    // Presses the button as a click would (only when enabled).
+    void SetCancel(bool on);  // Esc presses it (once set, it stays)
+    // Presses the button as a click would: fires onClick, only when enabled.
     void Click();
+    // Fires when the player clicks the button or presses it with a key, and on Click().
     std::function<void()> onClick;
 };
 
 class ProgressBar : public Control {
   public:
     ProgressBar(Container* parent, int index = 0);
+    // The values of the empty and the full bar.
     void SetRange(int min, int max);
+    // A value outside the range is ignored.
     void SetValue(int v);
     int Value() const;
     int Max() const;
 };
 
-// The volumes of the machine.
+// The volumes of the machine (ListVolumes), one of them selected.
 class DriveList : public Control {
   public:
     DriveList(Container* parent, int index = 0);
+    // The selected volume's root folder.
     std::string Drive() const;
-    // Selects the volume that holds the path; fires onChange when it changes.
+    // Selects the volume that holds the path (added to the list when it is not there yet);
+    // fires onChange when the selection changes.
     void SetDrive(const std::string& path);
-    std::vector<std::string> Items() const;
+    // Fires when the selection changes, by the player or by SetDrive.
     std::function<void()> onChange;
 };
 
@@ -191,9 +231,10 @@ class DirList : public Control {
     DirList(Container* parent, int index = 0);
     // The shown folder, in the program's path style.
     std::string Path() const { return path_; }
-    // Moves to a folder; raises error 76 when it cannot be read. Fires onChange.
+    // Moves to a folder (made absolute); raises error 76 when it does not exist or cannot be
+    // read, and then stays where it was. Fires onChange when the folder changes.
     void SetPath(const std::string& winPath);
-    std::vector<std::string> Entries() const; // shown entries (full paths), for tests
+    // Fires when the shown folder changes: SetPath, or the player opening an entry.
     std::function<void()> onChange;
 
   private:
@@ -201,15 +242,19 @@ class DirList : public Control {
     std::string path_;
 };
 
-// A timer on the program clock.
+// A timer on the program clock (KEYDUEL_TIME_SCALE makes it tick faster).
 class Timer {
   public:
+    // Created disabled.
     explicit Timer(int intervalMs = 0);
     ~Timer();
+    // Milliseconds between ticks; a running timer starts its count afresh.
     void SetInterval(int ms);
     int Interval() const { return interval_; }
+    // Starts (from now) or stops the ticking; a timer with interval 0 stays disabled.
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
+    // Fires every interval while enabled, from inside DoEvents and other yields.
     std::function<void()> onTimer;
 
   private:
@@ -223,8 +268,10 @@ class Timer {
 template <typename T> class ControlArray {
   public:
     using Factory = std::function<std::unique_ptr<T>(int index)>;
+    // How an element is made: the array's owner places it in its container.
     void SetFactory(Factory f) { factory_ = std::move(f); }
-    // Creates element `index` (hidden); loading one that exists is error 360, kept quiet here.
+    // Creates element `index` with the factory and returns it; an element that exists
+    // already is returned as it is (the runtime's error 360 is not raised).
     T& Load(int index) {
         auto it = items_.find(index);
         if (it != items_.end()) return *it->second;
@@ -233,13 +280,16 @@ template <typename T> class ControlArray {
         items_[index] = std::move(p);
         return ref;
     }
+    // Destroys the element; one that is not loaded is left alone.
     void Unload(int index) { items_.erase(index); }
     bool Exists(int index) const { return items_.count(index) != 0; }
+    // The loaded element `index`; raises error 340 when it is not loaded.
     T& operator()(int index) {
         auto it = items_.find(index);
         if (it == items_.end()) RaiseError(ERR_CONTROL_ARRAY);
         return *it->second;
     }
+    // The loaded indices, ascending; UBound is the highest, -1 when none is loaded.
     std::vector<int> Indices() const {
         std::vector<int> v;
         for (auto& [k, _] : items_) v.push_back(k);
@@ -252,14 +302,17 @@ template <typename T> class ControlArray {
     std::map<int, std::unique_ptr<T>> items_;
 };
 
-// A top-level window. Its client area is drawable like a picture box.
+// A top-level window. Its client area is drawable like a picture box. Created hidden and
+// not loaded: the first show loads it (fires onLoad).
 class Form : public Container {
   public:
     Form();
     ~Form() override;
     Widget* host() const override { return w_; }
+    // The client area's bitmap (see Surface); SetClientSize resizes it.
     Surface& surface() { return *surf_; }
 
+    // The title bar's text.
     void SetCaption(const std::string& s);
     std::string Caption() const;
     // Client area size and position of the outer frame's top left corner, in pixels.
@@ -268,38 +321,46 @@ class Form : public Container {
     int ClientHeight() const;
     void MoveTo(int left, int top);
     void CentreOnScreen();
+    // The colour of the client area where nothing is drawn.
     void SetBackColor(uint32_t c);
     uint32_t BackColor() const { return back_; }
+    // With key preview on, onKeyDown and onKeyUp see every key of the window before its
+    // controls do; off (the default), the key handlers never fire.
     void SetKeyPreview(bool on) { keyPreview_ = on; }
+    bool keyPreview() const { return keyPreview_; }
 
+    // Shows the window and brings it to the front; fires onLoad first when the window is
+    // not loaded.
     void Show();
-    // Shows the window modally and returns when it is hidden. A test's modal responder,
-    // when installed, is called instead of waiting for the player.
+    // Shows the window modally and returns when it is hidden (handlers keep firing inside).
+    // Fires onLoad first when the window is not loaded; a modal window is unloaded again
+    // when it returns, so every modal show loads it afresh. A test's modal responder, when
+    // installed (TestSeams.h), is called instead of waiting for the player.
     void ShowModal();
+    // Hides the window; it stays loaded (fires nothing).
     void Hide();
     // Hides the window and forgets that it was loaded: the next show loads it afresh.
     void Unload();
     bool Visible() const;
-    // Asks the window to close as the program would (the close handler sees CLOSE_BY_CODE).
+    // Asks the window to close as the program would: fires onQueryUnload(CLOSE_BY_CODE) and
+    // hides the window unless the handler refuses.
     void Close();
+    // Repaints the client area from its bitmap.
     void Refresh();
+    // A disabled window takes no keys or clicks.
     void SetEnabled(bool on);
     bool Enabled() const;
 
-    // Key handlers receive the Windows virtual-key code.
+    // Key handlers receive the key code (platform/KeyCodes.h); a held key repeats its
+    // key-down, and its one key-up comes when it is let go. They fire only with key preview.
     std::function<void(int key)> onKeyDown, onKeyUp;
+    // Mouse handlers of the client area where no control is.
     std::function<void(int button)> onMouseDown, onMouseUp;
-    // Return true to refuse the close.
+    // Fires when the window is to close (CloseReason: the player's close box is
+    // CLOSE_BY_USER); return true to refuse the close.
     std::function<bool(int reason)> onQueryUnload;
+    // Fires when a show loads the window.
     std::function<void()> onLoad;
-
-    // For tests: the events a player would cause.
-    void SimulateKeyDown(int key);
-    void SimulateKeyUp(int key);
-    void SimulateMouseDown(int button);
-    void SimulateMouseUp(int button);
-    void SimulateClose(); // the player's close box
-    bool keyPreview() const { return keyPreview_; }
 
   private:
     Widget* w_;
@@ -310,23 +371,6 @@ class Form : public Container {
     bool loaded_ = false;
     friend struct Widget;
 };
-
-// Tests: simulated mouse events on a control (they reach its handlers as a player's would).
-void SimulateMouseDown(Control& c, int button);
-void SimulateMouseUp(Control& c, int button);
-void SimulateMouseMove(Control& c);
-// Tests: a key or mouse event as the window system delivers it to a shown window, through
-// key preview, key mapping and the control under the pointer. keyName is the toolkit's
-// portable key name ("Return", "Esc", "F10", "A", "Left", "Ins", "5"; a one-character name
-// also types that character, unshifted, into the focused control); x, y are client
-// coordinates.
-void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = false,
-                 bool autoRepeat = false);
-enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
-void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
-
-// A modal responder for tests: called with the form instead of the nested wait.
-void SetModalResponder(std::function<void(Form&)> responder);
 
 // Message boxes.
 enum MsgBoxStyle : int {
@@ -339,11 +383,8 @@ enum MsgBoxStyle : int {
 };
 enum MsgBoxResult : int { MR_OK = 1, MR_CANCEL = 2, MR_YES = 6, MR_NO = 7 };
 
-struct MsgBoxCall {
-    std::string text, title;
-    int style;
-};
-// Shows a modal box; an empty title is the application's title.
+// Shows a modal box with the text, the icon of the style and its buttons (OK, or Yes and
+// No with MB_YESNO), and returns the answer (MR_OK, MR_YES or MR_NO); an empty title is the
+// application's title. Handlers keep firing while it is shown. A test's responder, when
+// installed (TestSeams.h), answers instead of the player.
 int MsgBox(const std::string& text, int style = MB_OKONLY, const std::string& title = "");
-// Tests: every box goes to the responder, which returns the answer.
-void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);

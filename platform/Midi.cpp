@@ -6,10 +6,13 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 namespace {
 constexpr int MUSIC_RATE = 44100;
+// The system's General MIDI instruments, unless the player named others in SDL_SOUNDFONTS.
+constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/default-GM.sf2";
 using Clock = std::chrono::steady_clock;
 
 Mix_Music* piece = nullptr;
@@ -124,6 +127,7 @@ double PieceLength(const std::string& bytes) {
 
 bool MidiOpen(const std::string& winPath) {
     MidiClose();
+    setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // read by SDL_mixer when it loads a piece
     double length = -1;
     Try([&] { length = PieceLength(ReadFileBytes(winPath)); });
     if (length < 0) return false; // missing, or not a standard MIDI file

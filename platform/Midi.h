@@ -1,6 +1,7 @@
 // The MIDI sequencer: one standard MIDI file at a time through SDL2_mixer's MIDI support
-// (FluidSynth with the soundfont named by SDL_SOUNDFONTS). It shares the audio device
-// with the wave mixer.
+// (FluidSynth with the soundfonts named by SDL_SOUNDFONTS; when that is unset, the system's
+// General MIDI soundfont). It shares the audio device with the wave mixer. Nothing here
+// raises a runtime error: a piece that cannot play is a false answer and silence.
 #pragma once
 #include <string>
 
@@ -9,9 +10,11 @@
 bool MidiOpen(const std::string& winPath);
 // Plays the open piece once from its beginning; false when nothing is open.
 bool MidiPlayFromStart();
+// Whether a piece is open (playing or not).
 bool MidiIsOpen();
 // True when a piece is open and not sounding: it has ended or was stopped.
 bool MidiIsStopped();
+// Stops the sound; the piece stays open, to be played again from its start.
 void MidiStop();
 // Closes the piece and lets the audio device go.
 void MidiClose();

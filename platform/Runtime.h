@@ -33,8 +33,9 @@ struct RuntimeError : std::exception {
     const char* what() const noexcept override { return description.c_str(); }
 };
 
-// The runtime's description of an error number.
+// The runtime's description of an error number (a general one for numbers it does not know).
 std::string ErrorDescription(int number);
+// Throws the RuntimeError of the number with its description.
 [[noreturn]] void RaiseError(int number);
 
 // Runs one statement; a runtime error it raises is handed to onError (when given) and
@@ -42,16 +43,18 @@ std::string ErrorDescription(int number);
 bool Try(const std::function<void()>& statement,
          const std::function<void(const RuntimeError&)>& onError = nullptr);
 
-// 16-bit and 32-bit conversions: round half to even, out of range is an overflow.
+// 16-bit and 32-bit conversions: round half to even, out of range (or not a number) raises
+// error 6.
 int16_t CInt(double v);
 int32_t CLng(double v);
-// A numeric text field: empty or not a number is a type mismatch.
+// A numeric text field: empty or not a number raises error 13, a number out of range of
+// CIntStr and CLngStr error 6.
 double NumberOf(const std::string& text);
 int16_t CIntStr(const std::string& text);
 int32_t CLngStr(const std::string& text);
 // Leading number of a text, 0 when there is none (never an error).
 double Val(const std::string& text);
-// 16-bit sum, difference and product that raise an overflow when out of range.
+// The 16-bit sum; raises an overflow when it is out of range.
 int16_t Add16(int a, int b);
 
 constexpr int16_t VB_TRUE = -1;

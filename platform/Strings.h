@@ -1,4 +1,5 @@
-// UTF-8 string helpers that count characters (code points), never bytes.
+// UTF-8 string helpers that count characters (code points), never bytes. Nothing here
+// raises a runtime error: positions outside the string give "" or 0.
 #pragma once
 #include <cstdint>
 #include <string>

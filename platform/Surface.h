@@ -27,7 +27,8 @@ class Surface {
 
     int Width() const { return w_; }
     int Height() const { return h_; }
-    // New size; what is drawn is kept where it still fits, new parts read as the back colour.
+    // New size (at least 1 x 1); what is drawn is kept where it still fits, new parts read as
+    // the picture on the back colour.
     void Resize(int width, int height);
     // Whether the drawing bitmap exists (memory is spent only then).
     bool Allocated() const;
@@ -64,6 +65,7 @@ class Surface {
     // Saves what the surface shows; the extension of the name picks the format (PNG, BMP).
     bool SaveImage(const std::string& hostPath) const;
 
+    // Platform-internal: what the window code needs to show a surface.
     // Bumped whenever what the surface shows changes, so a shown surface knows to repaint.
     uint64_t generation() const { return gen_; }
     // Bumped whenever any surface changes.

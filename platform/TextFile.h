@@ -19,10 +19,12 @@ class TextReader {
     void Open(const std::string& winPath);
     bool IsOpen() const { return open_; }
     void Close();
+    // True when nothing but the end is left.
     bool Eof() const;
     // One delimited field: ends at a comma or a line end, leading blanks skipped,
     // a quoted field may hold commas; an empty line gives one empty field.
     std::string ReadField();
+    // A field as a number: 13 when it is empty or not a number, 6 when out of range.
     int16_t ReadInt16();
     int32_t ReadInt32();
     // One whole line, without its line end.
@@ -40,8 +42,9 @@ class TextWriter {
     TextWriter() = default;
     explicit TextWriter(const std::string& winPath, bool append = false) { Open(winPath, append); }
     ~TextWriter();
+    // Raises 76 when the folder is missing, 75 when the file cannot be opened.
     void Open(const std::string& winPath, bool append = false);
-    // Writes the line and CR LF.
+    // Writes the line and CR LF; 52 when no file is open, 57 when the disk refuses it.
     void PrintLine(const std::string& line);
     // Writes everything out; raises error 57 when the disk refuses it.
     void Close();
@@ -57,5 +60,6 @@ void WriteFileAtomic(const std::string& winPath, const std::string& bytes);
 // Reads the whole file as bytes; raises error 53 when it does not exist.
 std::string ReadFileBytes(const std::string& winPath);
 
-// Little-endian 16-bit values, as the flag file stores them.
+// Little-endian 16-bit values, as the flag file stores them (an odd last byte is dropped);
+// raises error 53 when the file does not exist.
 std::vector<int16_t> ReadInt16File(const std::string& winPath);

@@ -1,5 +1,6 @@
 #include "platform/WaveMix.h"
 #include "platform/Files.h"
+#include "platform/TestSeams.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <map>

@@ -30,26 +30,23 @@ enum : int32_t {
 int32_t WaveMixConfigureInit(const std::vector<uint8_t>& config);
 // Opens the audio device for the session (true) or releases it (false).
 int32_t WaveMixActivate(int32_t mixer, bool activate);
-// Loads a wave file (program-style path); its handle, 0 when it cannot be read.
+// Loads a wave file (program-style path) in the device's format; its handle, 0 when it
+// cannot be read or the session is not active.
 int32_t WaveMixOpenWave(int32_t mixer, const std::string& winPath, int32_t instance, int32_t flags);
-// Makes channel `channel` available (flags 0: that single channel).
+// Makes channel `channel` available (flags 0: that single channel; WMIX_ALL: every one).
 int32_t WaveMixOpenChannel(int32_t mixer, int32_t channel, int32_t flags);
+// Starts the request's wave on its channel: WMIX_ERR_NOTACTIVE before activation,
+// WMIX_ERR_BADPARAM for a wrong record or a channel not opened, WMIX_ERR_BADHANDLE for an
+// unknown wave.
 int32_t WaveMixPlay(const std::vector<uint8_t>& params);
 // Stops what sounds on the channel (or on every channel with WMIX_ALL).
 int32_t WaveMixFlushChannel(int32_t mixer, int32_t channel, int32_t flags);
+// Frees a loaded wave (cutting it where it sounds).
 int32_t WaveMixFreeWave(int32_t mixer, int32_t wave);
 // Stops everything, frees every wave of the session and releases the device.
 int32_t WaveMixCloseSession(int32_t mixer);
 
-// For tests: waves loaded now, whether a channel is sounding, and how many plays have
-// started since the program began.
-int WaveMixLoadedWaves();
-bool WaveMixChannelPlaying(int channel);
-int WaveMixPlaysStarted();
-
 // The audio device, shared by the mixer and the MIDI sequencer: the first user opens it,
-// the last one closes it. False when no device can be opened.
+// the last one closes it. False when no device can be opened. (Platform-internal.)
 bool AudioDeviceAcquire(int rate, int channels);
 void AudioDeviceRelease();
-// The open device's sampling rate and channel count (16-bit samples); false when closed.
-bool AudioDeviceFormat(int& rate, int& channels);

@@ -1,6 +1,7 @@
 // For tests of screens and loaders that must not show any message box.
 #pragma once
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include <gtest/gtest.h>
 
 // While it lives, every message box fails the test (and is answered OK).

@@ -8,7 +8,6 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_SOUNDFONTS", "/usr/share/sounds/sf2/default-GM.sf2", 0);
     char tmpl[] = "/tmp/keyduel-test-XXXXXX";
     const char* home = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", home ? home : "/tmp", 1);

@@ -10,6 +10,7 @@
 #include "game/media/modWAVEMIX.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include <algorithm>
@@ -86,6 +87,26 @@ int32_t drawOneTo(int32_t n) {
 }
 
 } // namespace
+
+void TYPE_BATTLE_Reset() {
+    gsWordTitle.clear();
+    gtWord.ReDim(1, 0);
+    gnWordCount = 0;
+    gnWordPerLevel = 0;
+    gnAtkKind.ReDim(0, 1);
+    gfComLast = 0;
+    gfComSpeed = 0;
+    gnTypedChars = 0;
+    gnTypedDone = VB_FALSE;
+    gsExWord.ReDim(0, 1);
+    gsEntryText.clear();
+    gnRomajiGuide = -2;
+    gtRomajiPref = tRomajiPref{};
+    exchangeOpen = false;
+    gnTurn = 0;
+    gnRenzoku.ReDim(0, 1);
+    TYPE_BATTLE_Hit_Reset();
+}
 
 void LoadWordFile() {
     gnWordCount = 0;
@@ -184,7 +205,7 @@ void SelectWord(int16_t slot) {
 
 int16_t PollTyping() {
     tFrmMAIN& m = *frmMAIN;
-    if (gnKeyCode == 13) {
+    if (gnKeyCode == KEY_RETURN) {
         // Enter finishes the composition first: a pending "n" becomes ん.
         setEntry(ComposeKana(m.txtINPUT(0).Text(), std::string(1, ROMAJI_ENTER), gsExWord(0),
                              gsExWord(1), &gtRomajiPref));

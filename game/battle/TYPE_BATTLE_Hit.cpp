@@ -20,6 +20,19 @@ int16_t gnBattleEnd = VB_FALSE;
 int16_t gnTurnLimit = 0;
 int16_t gnSkillEvent = VB_FALSE;
 
+void TYPE_BATTLE_Hit_Reset() {
+    gnHP.ReDim(0, 1);
+    gnHPMax.ReDim(0, 1);
+    gnScore.ReDim(0, 1);
+    gnRevived.ReDim(0, 1);
+    gnRoundWin.ReDim(0, 1);
+    gnTotalWin.ReDim(0, 1);
+    gnWazaNo = 0;
+    gnBattleEnd = VB_FALSE;
+    gnTurnLimit = 0;
+    gnSkillEvent = VB_FALSE;
+}
+
 namespace {
 
 enum : int16_t {

@@ -28,6 +28,16 @@ constexpr int LAUNCH_LIMIT = 9999;
 
 // The factory file's second number: read, never used.
 int16_t nInitSpare = 0;
+} // namespace
+
+void TYPE_INIT_Reset() {
+    gtProject.ReDim(1, 0);
+    gsTextFile.ReDim(1, 0);
+    gnTextCount = 0;
+    nInitSpare = 0;
+}
+
+namespace {
 
 bool usableDataPath(const std::string& folder) {
     return !folder.empty() && FileExists(PathJoin(folder, PROJECT_LIST));

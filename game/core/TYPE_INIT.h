@@ -17,6 +17,8 @@ extern VbArray<tProject> gtProject; // from 1, in file order; only lines whose f
 // Word files of the TEXT folder, from 1, sorted by name.
 extern VbArray<std::string> gsTextFile;
 extern int16_t gnTextCount;
+// Forgets the project list and the word files.
+void TYPE_INIT_Reset();
 
 // Data folder, defaults, settings file and launch counter; ends the program when no data
 // folder is chosen.

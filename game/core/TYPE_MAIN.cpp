@@ -26,6 +26,23 @@ int16_t gnSelMax = 0;
 std::string gsSelUse;
 std::string gsChrPoints;
 
+void TYPE_MAIN_Reset() {
+    gnSubMode = 0;
+    gnIsChallenge = 0;
+    gsDataPath.clear();
+    gsProject.clear();
+    gtSetting = tSetting{};
+    gnKidoKaisu = 0;
+    gsInitID.clear();
+    gnInitDone = 0;
+    gtFlgData = tFlgData{};
+    gnMaxChr = 0;
+    gsChrUse.clear();
+    gnSelMax = 0;
+    gsSelUse.clear();
+    gsChrPoints.clear();
+}
+
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";
 const char* const MAIN_CAPTION = "STAR LANCER vs QUELMAR ALL STARS";
 
@@ -58,38 +75,39 @@ void placeWindow() {
 } // namespace
 
 void OpenDocument(int16_t mode) {
-    std::string target = mode == 6000 ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
-                                      : std::string(WEB_ADDRESS);
+    std::string target = mode == MODE_MANUAL
+                             ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
+                             : std::string(WEB_ADDRESS);
     // Started on its own; whether it opened is not checked.
     OpenWithDesktop(target);
-    gnMode = 1000;
+    gnMode = MODE_TITLE;
 }
 
 // A screen that fails has no next mode to give: the title comes next.
 static void runScreen(int16_t (*screen)()) {
-    if (!Guard([&] { gnMode = screen(); }) && gnMode != 9999) gnMode = 1000;
+    if (!Guard([&] { gnMode = screen(); }) && gnMode != MODE_END) gnMode = MODE_TITLE;
 }
 
 void RunMode() {
     switch (gnMode) {
-    case 0:
+    case MODE_START:
         Guard(CreateLayers);
         Guard(GetTextList);
-        gnMode = 1000;
+        gnMode = MODE_TITLE;
         break;
-    case 1000: runScreen(Main_Title); break;
-    case 1010:
-        gnMode = 3000;
-        gnSubMode = 1010;
+    case MODE_TITLE: runScreen(Main_Title); break;
+    case MODE_DEMO:
+        gnMode = MODE_COURSE;
+        gnSubMode = MODE_DEMO;
         break;
-    case 3000: runScreen(Main_Course); break;
-    case 5000: runScreen(Main_Option); break;
-    case 6000:
-    case 7000:
+    case MODE_COURSE: runScreen(Main_Course); break;
+    case MODE_OPTION: runScreen(Main_Option); break;
+    case MODE_MANUAL:
+    case MODE_WEB:
         Guard([] { OpenDocument(gnMode); });
-        gnMode = 1000;
+        gnMode = MODE_TITLE;
         break;
-    case 9999:
+    case MODE_END:
         Guard(StopMidi);
         Guard(CloseMixer);
         EndProgram(0);

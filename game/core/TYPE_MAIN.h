@@ -40,6 +40,8 @@ extern std::string gsChrUse; // 64 characters, "1" = character usable
 extern int16_t gnSelMax;
 extern std::string gsSelUse;    // 32 characters, "1" = skill usable
 extern std::string gsChrPoints; // two decimal digits per character
+// Puts the game state above back to its start values (empty folders, zero settings).
+void TYPE_MAIN_Reset();
 
 // The product's web page, opened from the title and printed over the idle demo.
 extern const char* const WEB_ADDRESS;

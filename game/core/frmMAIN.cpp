@@ -152,11 +152,11 @@ void LoadFrmMAIN() {
 }
 
 void frmMAIN_KeyDown(int16_t keyCode) {
-    if (keyCode == 121) {
+    if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
     } else if (keyCode == KEY_F2) {
         ToggleRomajiGuide();
-    } else if (keyCode == 27 && gnSkipEnable == VB_TRUE) {
+    } else if (keyCode == KEY_ESCAPE && gnSkipEnable == VB_TRUE) {
         gnSkipFlg = VB_TRUE;
     }
     gnKeyCode = keyCode;
@@ -188,9 +188,9 @@ void PIC_MouseUp(int16_t, int16_t) {
 void lblPIC_MouseDown(int16_t index, int16_t button) {
     if (button == MB_LEFT) {
         gnMouseIndex = index;
-        gnMouseButton = 1;
+        gnMouseButton = MB_LEFT;
     } else if (button == MB_RIGHT) {
-        gnMouseButton = 2;
+        gnMouseButton = MB_RIGHT;
     }
 }
 
@@ -206,7 +206,7 @@ void lblPIC_MouseUp(int16_t, int16_t) {
 bool frmMAIN_QueryUnload(int reason) {
     StopMidi();
     CloseMixer();
-    gnMode = 9999;
+    gnMode = MODE_END;
     if (reason == CLOSE_BY_USER) EndProgram(0);
     return false;
 }

@@ -31,6 +31,29 @@ VbArray2<int16_t> gnSlotStartVoice(0, 1, 0, 63);
 VbArray2<std::string> gsChrMsg(0, 1, 0, 15);
 VbArray2<int16_t> gnSlotPattern(0, 1, 0, 100);
 
+void TYPE_CHRDATA_Reset() {
+    gsRosterName.ReDim(0, 63);
+    gnRosterAbl.ReDim(0, 63, 0, 2);
+    gsRosterDesc.ReDim(0, 63, 0, 5);
+    gsSkillName.ReDim(0, 31);
+    gnSlotChr.ReDim(0, 1);
+    gnSlotVar.ReDim(0, 1);
+    gnLoadedChrNo.ReDim(0, 1);
+    gnLoadedChrVar.ReDim(0, 1);
+    gsChrText.ReDim(0, 1, 0, 4);
+    gnSlotAbl.ReDim(0, 1, 0, 3);
+    gsChrBack.ReDim(0, 1);
+    gsCourseName.ReDim(0, 1);
+    gsCourseStages.ReDim(0, 1);
+    gsChrRival.ReDim(0, 1);
+    gsChrAlg.ReDim(0, 1);
+    gnSlotBgm.ReDim(0, 1);
+    gnSlotWav.ReDim(0, 1, 0, 31);
+    gnSlotStartVoice.ReDim(0, 1, 0, 63);
+    gsChrMsg.ReDim(0, 1, 0, 15);
+    gnSlotPattern.ReDim(0, 1, 0, 100);
+}
+
 namespace {
 constexpr int COURSE_LINES = 12;
 

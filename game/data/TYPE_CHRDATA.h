@@ -30,6 +30,8 @@ extern VbArray2<int16_t> gnSlotStartVoice; // start voice against each character
 extern VbArray2<std::string> gsChrMsg;     // victory lines 1..15; 0 unused
 // Sprite cell code of each battle slot's patterns (side 0..1, pattern 0..100; 1..100 filled).
 extern VbArray2<int16_t> gnSlotPattern;
+// Empties the roster and both battle slots, at their start bounds.
+void TYPE_CHRDATA_Reset();
 
 // Fills battle slot `slot` from CHRnn.TXT, or CHRnnB.TXT / CHRnnC.TXT for variants 1 and 2
 // when they exist. Failures are reported and reading goes on.

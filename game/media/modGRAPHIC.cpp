@@ -11,6 +11,11 @@
 VbArray<int16_t> gnLayer(0, 25);
 std::string gsBackName;
 
+void modGRAPHIC_Reset() {
+    gnLayer.ReDim(0, 25);
+    gsBackName.clear();
+}
+
 namespace {
 const char* const GOTHIC = "ＭＳ ゴシック";
 
@@ -73,7 +78,7 @@ void PicBlt(tFrmMAIN& frm, int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16
     if (mode == 0) {
         copy(srcLayer, ROP_COPY);
         // The idle demo carries the product's address over the screen.
-        if (gnSubMode == 1010 && dstLayer == 1) {
+        if (gnSubMode == MODE_DEMO && dstLayer == 1) {
             SetFont(1, 12);
             PrintOutlined(WEB_ADDRESS, 112, 125, 0xFF0000, 1);
         }

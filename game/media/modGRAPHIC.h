@@ -14,6 +14,8 @@ class PictureBox;
 extern VbArray<int16_t> gnLayer;
 // Name of the picture SetBack loaded last; empty at start.
 extern std::string gsBackName;
+// Forgets the layer roles and the background that is loaded.
+void modGRAPHIC_Reset();
 
 // The existing picture for a name, trying the endings BMP, GIF and JPG in that order in
 // place of the name's last three characters; "" when there is none.

@@ -3,6 +3,7 @@
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include <cmath>
 
 namespace {
@@ -84,20 +85,20 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
     // One pass of the loop: the result when the box is to close.
     auto pass = [&]() -> std::optional<int16_t> {
         switch (gnKeyCode) {
-        case 13:
-        case 96:
-        case 45:
+        case KEY_RETURN:
+        case KEY_NUMPAD0:
+        case KEY_INSERT:
             if (stateOf(items, gnMouseIndex) == 0) return gnMouseIndex;
             break;
-        case 38:
-        case 104:
+        case KEY_UP:
+        case KEY_NUMPAD8:
             if (first < gnMouseIndex) {
                 --gnMouseIndex;
                 WaitTime(1);
             }
             break;
-        case 40:
-        case 98:
+        case KEY_DOWN:
+        case KEY_NUMPAD2:
             if (gnMouseIndex < last) {
                 ++gnMouseIndex;
                 WaitTime(1);
@@ -105,11 +106,11 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
             break;
         default: break;
         }
-        if (gnMouseButton == 1 && first <= gnMouseIndex && gnMouseIndex <= last &&
+        if (gnMouseButton == MB_LEFT && first <= gnMouseIndex && gnMouseIndex <= last &&
             items(gnMouseIndex).nState == 0)
             return gnMouseIndex;
-        if (gnMouseButton == 2 && allowCancel) return MENU_CANCEL;
-        if (gnMode == 9999) return MENU_CLOSED;
+        if (gnMouseButton == MB_RIGHT && allowCancel) return MENU_CANCEL;
+        if (gnMode == MODE_END) return MENU_CLOSED;
         if (timeout && wholeSeconds() - start > *timeout) return MENU_TIMEOUT;
         if (gnMouseIndex != prev) {
             start = wholeSeconds(); // any move restarts the idle time

@@ -10,6 +10,12 @@
 std::string gsMusicFile;
 std::string gsMciReply;
 
+void modMIDI_Reset() {
+    StopMidi();
+    gsMusicFile.clear();
+    gsMciReply.clear();
+}
+
 void PlayMusic(int16_t n) {
     std::string s = "MUSIC\\MUSIC" + ZeroPad(n, 2) + ".MID";
     gsMusicFile = GetShortPath(PathJoin(gsDataPath, s));

@@ -15,6 +15,8 @@ enum tMciCommand : int16_t {
     MCI_STATUS_MODE, // reply "stopped" or "playing"; empty when nothing is open
 };
 extern std::string gsMciReply; // the reply of the last command (at most 512 characters)
+// Stops and closes the music and forgets the piece.
+void modMIDI_Reset();
 
 // Plays MUSIC\MUSICnn.MID of the data folder.
 void PlayMusic(int16_t n);

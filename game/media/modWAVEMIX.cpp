@@ -12,6 +12,13 @@ VbArray<int16_t> gnSEOK{0, 7};
 int32_t gnMixSession = 0;
 VbArray<int32_t> gnWaveHandle{0, 0};
 
+void modWAVEMIX_Reset() {
+    CloseMixer();
+    gtSE.ReDim(0, 7);
+    gnSEOK.ReDim(0, 7);
+    gnWaveHandle.ReDim(0, 0);
+}
+
 namespace {
 constexpr int32_t MIX_CONFIG_FLAGS = 0x10000; // the channel count is given
 constexpr int16_t MIX_STEREO = 2;

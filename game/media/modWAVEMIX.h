@@ -12,6 +12,8 @@ extern VbArray<tSE> gtSE;             // slots 0 to 7
 extern VbArray<int16_t> gnSEOK;       // slots 0 to 7: the slot holds an existing voice file
 extern int32_t gnMixSession;          // the mixer, 0 while closed
 extern VbArray<int32_t> gnWaveHandle; // wave loaded on each channel, 0 for none; grows as needed
+// Closes the mixer and empties the slots.
+void modWAVEMIX_Reset();
 
 // The records handed to the mixer; every 32-bit field is stored as two 16-bit halves,
 // low half first.

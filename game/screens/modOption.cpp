@@ -49,7 +49,7 @@ int16_t Main_Option() {
         row = SelectMenu(2, 16, 16, items, VB_FALSE, 0, row);
         DoEvents();
         WaitTime(5);
-        if (gnMode == 9999) break;
+        if (gnMode == MODE_END) break;
         int16_t code = items(row).nCode;
         if (code == ROW_BACK) break;
         if (code == ROW_HP)
@@ -64,14 +64,14 @@ int16_t Main_Option() {
     }
     // Key set 2 belongs to player 1's panel.
     if (s.nKey(1) == 2) s.nKey(1) = 3;
-    int16_t result = 9999;
-    if (gnMode != 9999) {
+    int16_t result = MODE_END;
+    if (gnMode != MODE_END) {
         SaveSetting();
         PlaySE(1, 1);
         WaitTime(5);
         StopSE(1);
         StopMidi();
-        result = 1000;
+        result = MODE_TITLE;
     }
     frmMAIN->PIC(0).SetVisible(false);
     return result;

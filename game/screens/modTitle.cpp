@@ -38,18 +38,18 @@ void PutLogo() {
 void SetTitleMenu(VbArray<tMenuItem>& items) {
     bool manual = FileExists(PathJoin(gsDataPath, gsProject + "\\man.html"));
     items.ReDim(0, 5);
-    items(0) = {"１Ｐモード", 0, 3100};
-    items(1) = {"チャレンジ", 0, 3400};
-    items(2) = {"マニュアル", int16_t(manual ? 0 : 1), 6000};
-    items(3) = {"オプション", 0, 5000};
-    items(4) = {"ＷＥＢサイト", 0, 7000};
-    items(5) = {"終了", 0, 9999};
+    items(0) = {"１Ｐモード", 0, SUBMODE_1P};
+    items(1) = {"チャレンジ", 0, SUBMODE_CHALLENGE};
+    items(2) = {"マニュアル", int16_t(manual ? 0 : 1), MODE_MANUAL};
+    items(3) = {"オプション", 0, MODE_OPTION};
+    items(4) = {"ＷＥＢサイト", 0, MODE_WEB};
+    items(5) = {"終了", 0, MODE_END};
 }
 
 int16_t Main_Title() {
     InitGamen();
     PutLogo();
-    if (gnMode == 9999) return 9999;
+    if (gnMode == MODE_END) return MODE_END;
     frmMAIN->PIC(1).LoadPicture(FindPicFile(PathJoin(gsDataPath, gsProject + "\\TITLE.BMP")));
     LoadSE(1, "WAV\\SE0001.WAV");
     VbArray<tMenuItem> items;
@@ -59,18 +59,18 @@ int16_t Main_Title() {
     int16_t result;
     int16_t chosen = SelectMenu(3, 16, 16, items, VB_FALSE, 0, std::nullopt, 15);
     if (chosen == MENU_TIMEOUT) {
-        gnSubMode = 1010;
-        result = 1010;
+        gnSubMode = MODE_DEMO;
+        result = MODE_DEMO;
     } else if (chosen == MENU_CLOSED) {
-        result = 9999;
+        result = MODE_END;
     } else {
         PlaySE(1, 1);
         WaitTime(5);
         int16_t code = items(chosen).nCode;
-        if (code == 3100 || code == 3400) {
-            gnIsChallenge = Flag(code == 3400);
-            gnSubMode = 3100;
-            result = 3000;
+        if (code == SUBMODE_1P || code == SUBMODE_CHALLENGE) {
+            gnIsChallenge = Flag(code == SUBMODE_CHALLENGE);
+            gnSubMode = SUBMODE_1P;
+            result = MODE_COURSE;
         } else {
             gnSubMode = 0;
             result = code;

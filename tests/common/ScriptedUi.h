@@ -5,6 +5,7 @@
 #pragma once
 #include "common/frmFILESEL.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include "tests/TempDir.h"
 #include <cstdlib>
 #include <deque>

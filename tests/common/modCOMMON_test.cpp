@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include <gtest/gtest.h>
 
 TEST(PathJoinTest, ExactlyOneSeparator) {
@@ -49,8 +50,15 @@ TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
     EXPECT_EQ(HiWord(int32_t(0xFFFF0000u)), -1);
 }
 
-TEST(Waits, EndedBySkipOnlyWhenEnabled) {
-    gnLRFLG = 0;
+namespace {
+// The waits read the input state and the mode: each test starts and ends with them reset.
+struct Waits : ::testing::Test {
+    void SetUp() override { modCOMMON_Reset(); }
+    void TearDown() override { modCOMMON_Reset(); }
+};
+} // namespace
+
+TEST_F(Waits, EndedBySkipOnlyWhenEnabled) {
     gnSkipEnable = -1;
     gnSkipFlg = -1;
     double t0 = SteadySeconds();
@@ -62,10 +70,9 @@ TEST(Waits, EndedBySkipOnlyWhenEnabled) {
     t0 = SteadySeconds();
     WaitTime(2);
     EXPECT_GE(SteadySeconds() - t0, 0.15);
-    gnSkipFlg = 0;
 }
 
-TEST(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
+TEST_F(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
     struct Step {
         int16_t key, button;
     };
@@ -87,7 +94,6 @@ TEST(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
             }
         };
         t.SetEnabled(true);
-        gnMode = 0;
         WaitKey();
         t.SetEnabled(false);
         EXPECT_EQ(next, steps.size());
@@ -98,10 +104,17 @@ TEST(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
     }
 }
 
-TEST(Waits, WaitKeyLeavesWhenTheProgramEnds) {
-    ClearKey();
-    gnMode = 9999;
+// Closing the window ends the wait whatever else is held (a hang is the test's timeout), and
+// the input is cleared.
+TEST_F(Waits, WaitKeyLeavesWhenTheProgramEnds) {
+    gnKeyCode = KEY_ESCAPE;
+    gnMouseButton = MB_RIGHT;
+    gsInputQue = "K1BM99";
+    gnMode = MODE_END;
     WaitKey();
-    gnMode = 0;
-    SUCCEED();
+    EXPECT_EQ(gnMode, MODE_END);
+    EXPECT_EQ(gnKeyCode, 0);
+    EXPECT_EQ(gnMouseButton, 0);
+    EXPECT_EQ(gnMouseIndex, -1);
+    EXPECT_EQ(gsInputQue, "");
 }

@@ -23,7 +23,7 @@ struct DataPathTest : ::testing::Test {
         data = fs::path(root.write("data/PROJVAVUZO2.TXT", "DEMO,DEMO,0,10\r\n")).parent_path();
         empty = root.str() + "/empty";
         fs::create_directories(empty);
-        gsFileSel = "";
+        frmFILESEL_Reset();
     }
 };
 } // namespace

@@ -36,7 +36,8 @@ struct HokanTest : ::testing::Test {
         LoadFrmTOOL();
         src = root.str() + "/src";
         dst = root.str() + "/dst";
-        gsFileSel = "";
+        frmFILESEL_Reset();
+        modUTL_Reset();
     }
     // A data folder with the given file list.
     std::string dataFolder(const std::string& rel, const std::string& list) {

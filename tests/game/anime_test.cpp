@@ -43,20 +43,20 @@ struct Anime : ::testing::Test {
         modANIME_Reset();
         modSCRIPT_Reset();
         TYPE_SCRIPT_Reset();
-        gtFlgData.nFlg.Erase();
+        TYPE_MAIN_Reset();
+        modCOMMON_Reset();
         gsDataPath = DEMO;
         gsProject = "DUEL";
         gnMaxChr = 64;
         gnStage = 0;
         gsChrPoints = std::string(128, '0');
-        gnSkipEnable = VB_FALSE;
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);
             return int(MR_OK);
         });
     }
     void TearDown() override {
-        gnSkipEnable = VB_FALSE;
+        modCOMMON_Reset();
         SetMsgBoxResponder(nullptr);
     }
     // A data folder in the temporary folder with the demo's text files of these characters

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include <cmath>
@@ -77,14 +78,13 @@ struct ChrData : ::testing::Test {
     std::vector<MsgBoxCall> boxes;
 
     void SetUp() override {
+        TYPE_MAIN_Reset();
+        TYPE_CHRDATA_Reset();
         gsDataPath = data.str();
         gsProject = "PROJ";
         gnMaxChr = 64;
         gsChrPoints = std::string(128, '0');
         gnStage = 0;
-        gsRosterName = VbArray<std::string>(0, 63);
-        gnRosterAbl = VbArray2<int16_t>(0, 63, 0, 2);
-        gsRosterDesc = VbArray2<std::string>(0, 63, 0, 5);
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);
             return int(MR_OK);
@@ -93,7 +93,8 @@ struct ChrData : ::testing::Test {
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
         gnStage = 0;
-        gnMaxChr = 1;
+        TYPE_MAIN_Reset();
+        TYPE_CHRDATA_Reset();
     }
     void put(const std::string& name, const std::vector<std::string>& lines) {
         data.write("PROJ/" + name, Cp932FromUtf8(crlf(lines)));

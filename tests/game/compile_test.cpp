@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include <filesystem>

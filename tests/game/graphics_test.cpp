@@ -42,8 +42,8 @@ void fillCodes(Surface& s) {
 
 struct Graphics : ::testing::Test {
     void SetUp() override {
+        TYPE_MAIN_Reset();
         ShownMainWindow();
-        gnSubMode = 0;
     }
 };
 } // namespace

@@ -23,19 +23,14 @@ struct Side {
 class Hit : public ::testing::Test {
   protected:
     void SetUp() override {
+        TYPE_BATTLE_Reset();
+        modCOMMON_Reset();
         for (int16_t s = 0; s <= 1; ++s) {
             setSide(s, Side{});
             gnHPMax(s) = 10;
-            gnScore(s) = 0;
-            gnRevived(s) = VB_FALSE;
-            gnRoundWin(s) = 0;
             for (int16_t i = 0; i <= 5; ++i) gtCommand(s, i) = tCommand{};
         }
-        gnLRFLG = 0;
         gnTurn = 1;
-        gnTurnLimit = 0;
-        gnBattleEnd = VB_FALSE;
-        gnSkillEvent = VB_FALSE;
         gnWazaNo = -1;
     }
     // Every ability of the side is `abl`, so any attack kind uses it.
@@ -214,8 +209,8 @@ class HitShow : public Hit {
         gnSkipEnable = gnSkipFlg = VB_TRUE;
     }
     void TearDown() override {
-        gnSkipEnable = gnSkipFlg = VB_FALSE;
-        gsDataPath = "";
+        modCOMMON_Reset();
+        TYPE_MAIN_Reset();
     }
 };
 

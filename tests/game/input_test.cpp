@@ -3,6 +3,7 @@
 #include "game/core/frmMAIN.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
 
@@ -11,14 +12,12 @@ struct Input : ::testing::Test {
     Form* form = nullptr;
     void SetUp() override {
         form = &ShownMainWindow().form;
-        ClearKey();
-        gnSkipEnable = 0;
-        gnSkipFlg = 0;
-        gnMode = 1000;
+        modCOMMON_Reset();
+        gnMode = MODE_TITLE;
     }
     void TearDown() override {
         if (frmDEBUG) frmDEBUG->form.Hide();
-        ClearKey();
+        modCOMMON_Reset();
     }
     void press(const char* key, bool keypad = false, bool repeat = false) {
         SendHostKey(*form, key, true, keypad, repeat);
@@ -165,7 +164,7 @@ TEST_F(Input, ClosingTheWindowWithItsCloseBoxEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            form->SimulateClose();
+            SimulateClose(*form);
             std::exit(3); // not reached when the close ends the program
         },
         ::testing::ExitedWithCode(0), "");

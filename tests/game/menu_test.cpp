@@ -14,13 +14,10 @@ struct MenuTest : ::testing::Test {
 
     void SetUp() override {
         ShownMainWindow();
-        ClearKey();
-        gnMode = 1000;
+        modCOMMON_Reset();
+        gnMode = MODE_TITLE;
     }
-    void TearDown() override {
-        ClearKey();
-        gnMode = 1000;
-    }
+    void TearDown() override { modCOMMON_Reset(); }
     void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
     int16_t run(const VbArray<tMenuItem>& items, int16_t allowCancel = 0,
                 std::optional<int16_t> initial = std::nullopt,

@@ -1,5 +1,6 @@
 #include "game/core/TYPE_MAIN.h"
 #include "platform/Files.h"
+#include "platform/TestSeams.h"
 #include <gtest/gtest.h>
 
 TEST(ModeLoop, IdleDemoRequestTurnsIntoPlayWithoutRunningAScreen) {

@@ -24,14 +24,13 @@ struct OptionTest : ::testing::Test {
     void SetUp() override {
         data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
+        TYPE_MAIN_Reset();
+        modCOMMON_Reset();
         gsDataPath = data.str();
         ShownMainWindow();
         SetDefault();
-        gtSetting.n1P(0) = 0;
-        gtSetting.n1P(1) = 0;
         std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
-        ClearKey();
-        gnMode = 5000;
+        gnMode = MODE_OPTION;
         script.everyTick = [this] {
             bool up = frmMAIN->PIC(0).Visible();
             if (!up) {
@@ -46,10 +45,7 @@ struct OptionTest : ::testing::Test {
             pressed = true;
         };
     }
-    void TearDown() override {
-        ClearKey();
-        gnMode = 1000;
-    }
+    void TearDown() override { modCOMMON_Reset(); }
     int16_t run() { return script.run(Main_Option); }
     std::string savedFile() {
         std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";

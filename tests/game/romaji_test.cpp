@@ -44,6 +44,8 @@ class RomajiEntry : public ::testing::Test {
     void SetUp() override {
         m = &ShownMainWindow();
         m->fraTYPES->SetVisible(true);
+        TYPE_BATTLE_Reset();
+        modCOMMON_Reset();
         gsDataPath = dir.str();
         dir.write("TEXT/WORDS.TXT", "t\r\nw01,0.2\r\nw02,0.2\r\nw03,0.2\r\nw04,0.2\r\nw05,0.2\r\n");
         GetTextList();
@@ -51,14 +53,13 @@ class RomajiEntry : public ::testing::Test {
         gnTurn = 1;
         for (int s = 0; s <= 1; ++s) {
             for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
-            gnRenzoku(s) = 0;
         }
         InitExchange();
         gfComSpeed = 1000; // the computer waits
     }
     void TearDown() override {
         m->fraTYPES->SetVisible(false);
-        gnKeyCode = 0;
+        modCOMMON_Reset();
     }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {

@@ -16,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/Midi.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
 #include "tests/TempDir.h"
 #include "tests/game/InputScript.h"
@@ -43,10 +44,8 @@ struct Script : ::testing::Test {
     void SetUp() override {
         modSCRIPT_Reset();
         TYPE_SCRIPT_Reset();
-        gtFlgData.nFlg.Erase();
-        gnLRFLG = 0;
-        gnSkipEnable = VB_FALSE;
-        gnSkipFlg = VB_FALSE;
+        modCOMMON_Reset();
+        TYPE_MAIN_Reset();
         gsDataPath = dir.str() + "/Data";
         gsProject = "Proj";
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
@@ -55,10 +54,9 @@ struct Script : ::testing::Test {
         });
     }
     void TearDown() override {
-        CloseMixer();
-        StopMidi();
-        for (int ch = 0; ch <= 7; ++ch) gnSEOK(ch) = VB_FALSE;
-        gnSkipEnable = VB_FALSE;
+        modWAVEMIX_Reset();
+        modMIDI_Reset();
+        modCOMMON_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Midi.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
@@ -29,8 +30,8 @@ struct SoundData : ::testing::Test {
         });
     }
     void TearDown() override {
-        CloseMixer();
-        StopMidi();
+        modWAVEMIX_Reset();
+        modMIDI_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }

@@ -6,6 +6,7 @@
 #include "game/screens/modLAYERS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include <filesystem>
@@ -43,11 +44,7 @@ struct Startup : ::testing::Test {
         fs::create_directories(data.path / "DEMO");
         StorePut("QUELMAR", "QUELVAVUZO2", "DATAPATH", data.str());
         clearWinDir();
-        gnInitDone = 0;
-        gnKidoKaisu = 0;
-        gsInitID.clear();
-        gtSetting = tSetting{};
-        gtFlgData = tFlgData{};
+        TYPE_MAIN_Reset();
         setCommandLine("");
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);

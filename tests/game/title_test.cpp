@@ -27,12 +27,12 @@ struct TitleTest : ::testing::Test {
         data.write("MUSIC/MUSIC01.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0001.WAV", audiofix::SineWav(0.1));
         data.write("PROJ/man.html", "<html></html>");
+        TYPE_MAIN_Reset();
+        modCOMMON_Reset();
         gsDataPath = data.str();
         gsProject = "PROJ";
         ShownMainWindow();
-        ClearKey();
-        gnMode = 1000;
-        gnSubMode = 0;
+        gnMode = MODE_TITLE;
         script.everyTick = [this] {
             menuSeen = menuSeen || frmMAIN->PIC(0).Visible();
             musicSeen = musicSeen || frmMAIN->tmrMUSIC.Enabled();
@@ -40,10 +40,8 @@ struct TitleTest : ::testing::Test {
         };
     }
     void TearDown() override {
-        ClearKey();
-        gnMode = 1000;
-        gnSubMode = 0;
-        gnIsChallenge = 0;
+        modCOMMON_Reset();
+        TYPE_MAIN_Reset();
     }
     void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
     // Once the menu is up: point at line `item`, then press Enter a tenth later.

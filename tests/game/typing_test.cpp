@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
@@ -46,22 +47,22 @@ class Typing : public ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
+        TYPE_BATTLE_Reset();
+        modCOMMON_Reset();
         for (int s = 0; s <= 1; ++s) {
             for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
-            gnRenzoku(s) = 0;
             m->txtINPUT(s).SetText("");
             ShowWord(int16_t(s), "");
         }
         gtSetting.nNanido = 2;
         gnStage = 1;
         gnTurn = 1;
-        gnKeyCode = 0;
         gnLRFLG = 2;
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
         m->fraTYPES->SetVisible(false);
-        gnKeyCode = 0;
+        modCOMMON_Reset();
     }
     // Writes the only word file of the data folder and loads it.
     void load(const std::string& bytes, const std::string& name = "WORDS.TXT") {

@@ -1,4 +1,5 @@
 #include "platform/Midi.h"
+#include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
@@ -113,6 +114,22 @@ TEST(Midi, OpensOnlyPlayablePiecesAndReportsTheirEnd) {
     MidiClose();
     EXPECT_FALSE(MidiIsOpen());
     MidiClose();
+}
+
+// The instruments are the system's General MIDI soundfont unless the player named others.
+TEST(Midi, TheSystemSoundfontIsTheDefaultAndThePlayersChoiceIsKept) {
+    TempDir dir;
+    std::string piece = dir.write("a.mid", audiofix::OneNoteMidi(0.2, 0.3));
+    std::string mine = dir.write("mine.sf2", "");
+    setenv("SDL_SOUNDFONTS", mine.c_str(), 1);
+    MidiOpen(piece);
+    MidiClose();
+    EXPECT_STREQ(getenv("SDL_SOUNDFONTS"), mine.c_str());
+    unsetenv("SDL_SOUNDFONTS");
+    EXPECT_TRUE(MidiOpen(piece));
+    MidiClose();
+    ASSERT_NE(getenv("SDL_SOUNDFONTS"), nullptr);
+    EXPECT_STREQ(getenv("SDL_SOUNDFONTS"), "/usr/share/sounds/sf2/default-GM.sf2");
 }
 
 // The synthesizer lets the last note ring for seconds; the piece itself ends at its last

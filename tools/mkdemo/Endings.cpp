@@ -9,6 +9,7 @@
 #include "tools/mkdemo/TitleArt.h"
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <functional>
 
 std::vector<std::string> EndingLines(const Character& c) {
     const Speech& sp = SpeechOf(c.personality);
@@ -83,6 +84,24 @@ std::vector<std::string> StaffLines() {
     return v;
 }
 
+namespace {
+constexpr double TILE_W = 400, TILE_H = 200;
+// Tile (col, row) of an ending sheet: the backdrop, drawn at the scenery's 480 x 240 and
+// scaled into the tile, then what the tile shows in front of it, both clipped to the tile.
+void Tile(QPainter& p, int col, int row, const std::function<void()>& backdrop,
+          const std::function<void()>& front) {
+    p.save();
+    p.translate(col * TILE_W, row * TILE_H);
+    p.setClipRect(QRectF(0, 0, TILE_W, TILE_H));
+    p.save();
+    p.scale(TILE_W / 480.0, TILE_H / 240.0);
+    backdrop();
+    p.restore();
+    front();
+    p.restore();
+}
+} // namespace
+
 QImage EndingSheet(const Character& c) {
     QImage img = Canvas(800, 400);
     QPainter p(&img);
@@ -97,54 +116,42 @@ QImage EndingSheet(const Character& c) {
                  QString::fromStdString("～ " + c.name + " エンディング ～"), PictureFont(22, true),
                  Qt::white, c.look.aura.darker(160), 4);
     // Tile 1: the winner with the cup at home.
-    p.save();
-    p.translate(400, 0);
-    p.setClipRect(QRectF(0, 0, 400, 200));
-    p.save();
-    p.scale(400 / 480.0, 200 / 240.0);
-    DrawScene(p, c.scene, TimeOfDay::Day, uint64_t(c.no));
-    p.restore();
-    DrawStanding(p, c, {170, 190}, 1.6, PoseId::Cheer);
-    QPainterPath cup;
-    cup.moveTo(250, 120);
-    cup.lineTo(290, 120);
-    cup.quadTo(290, 150, 274, 156);
-    cup.lineTo(274, 170);
-    cup.lineTo(284, 176);
-    cup.lineTo(256, 176);
-    cup.lineTo(266, 170);
-    cup.lineTo(266, 156);
-    cup.quadTo(250, 150, 250, 120);
-    p.setPen(QPen(QColor(120, 80, 10), 2));
-    p.setBrush(QColor(245, 200, 60));
-    p.drawPath(cup);
-    p.restore();
+    Tile(
+        p, 1, 0, [&] { DrawScene(p, c.scene, TimeOfDay::Day, uint64_t(c.no)); },
+        [&] {
+            DrawStanding(p, c, {170, 190}, 1.6, PoseId::Cheer);
+            QPainterPath cup;
+            cup.moveTo(250, 120);
+            cup.lineTo(290, 120);
+            cup.quadTo(290, 150, 274, 156);
+            cup.lineTo(274, 170);
+            cup.lineTo(284, 176);
+            cup.lineTo(256, 176);
+            cup.lineTo(266, 170);
+            cup.lineTo(266, 156);
+            cup.quadTo(250, 150, 250, 120);
+            p.setPen(QPen(QColor(120, 80, 10), 2));
+            p.setBrush(QColor(245, 200, 60));
+            p.drawPath(cup);
+        });
     // Tile 2: the arena at night, confetti falling.
-    p.save();
-    p.translate(0, 200);
-    p.setClipRect(QRectF(0, 0, 400, 200));
-    p.save();
-    p.scale(400 / 480.0, 200 / 240.0);
-    DrawArena(p, TimeOfDay::Night, "優勝", uint64_t(700 + c.no));
-    p.restore();
-    DrawStanding(p, c, {200, 196}, 1.7, PoseId::Victory);
-    Rng rng(800 + uint64_t(c.no));
-    for (int i = 0; i < 50; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromHsv(rng.Int(0, 359), 160, 255));
-        p.drawRect(QRectF(rng.Range(0, 400), rng.Range(0, 200), 5, 3));
-    }
-    p.restore();
+    Tile(
+        p, 0, 1, [&] { DrawArena(p, TimeOfDay::Night, "優勝", uint64_t(700 + c.no)); },
+        [&] {
+            DrawStanding(p, c, {200, 196}, 1.7, PoseId::Victory);
+            Rng rng(800 + uint64_t(c.no));
+            for (int i = 0; i < 50; ++i) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromHsv(rng.Int(0, 359), 160, 255));
+                p.drawRect(QRectF(rng.Range(0, 400), rng.Range(0, 200), 5, 3));
+            }
+        });
     // Tile 3: walking on into the evening.
-    p.save();
-    p.translate(400, 200);
-    p.setClipRect(QRectF(0, 0, 400, 200));
-    p.save();
-    p.scale(400 / 480.0, 200 / 240.0);
-    DrawScene(p, c.scene, TimeOfDay::Evening, uint64_t(c.no) + 50);
-    p.restore();
-    DrawStanding(p, c, {230, 190}, 1.5, PoseId::Step);
-    p.restore();
+    Tile(
+        p, 1, 1, [&] { DrawScene(p, c.scene, TimeOfDay::Evening, uint64_t(c.no) + 50); },
+        [&] {
+            DrawStanding(p, c, {230, 190}, 1.5, PoseId::Step);
+        });
     return img;
 }
 

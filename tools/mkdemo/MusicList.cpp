@@ -63,183 +63,201 @@ SongPlan Style(MusicStyle style, uint64_t seed) {
     auto tempo = [&](double lo, double hi) { return double(int(rng.Range(lo, hi))); };
     switch (style) {
     case MusicStyle::Heroic:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(146, 156),
-             Groove::Rock,
-             pick({kOverdrive, kSynthBrass}),
-             kDistortion,
-             kPickBass,
-             kStrings,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(146, 156),
+             .groove = Groove::Rock,
+             .lead = pick({kOverdrive, kSynthBrass}),
+             .chords = kDistortion,
+             .bass = kPickBass,
+             .pad = kStrings};
         break;
     case MusicStyle::Cool:
-        s = {seed, s.tonic,    true, false, tempo(128, 136), Groove::Dance, pick({kSaw, kSquare}),
-             kSaw, kSynthBass, -1,   32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(128, 136),
+             .groove = Groove::Dance,
+             .lead = pick({kSaw, kSquare}),
+             .chords = kSaw,
+             .bass = kSynthBass};
         break;
     case MusicStyle::Cheerful:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(132, 142),
-             Groove::Rock,
-             pick({kFlute, kPiccolo, kMarimba}),
-             kPiano,
-             kFingerBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(132, 142),
+             .groove = Groove::Rock,
+             .lead = pick({kFlute, kPiccolo, kMarimba}),
+             .chords = kPiano,
+             .bass = kFingerBass};
         break;
     case MusicStyle::Wild:
-        s = {seed,
-             s.tonic,
-             true,
-             false,
-             tempo(138, 148),
-             Groove::Rock,
-             pick({kDistortion, kTrombone}),
-             kOverdrive,
-             kPickBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(138, 148),
+             .groove = Groove::Rock,
+             .lead = pick({kDistortion, kTrombone}),
+             .chords = kOverdrive,
+             .bass = kPickBass};
         break;
     case MusicStyle::Mystic:
-        s = {seed,
-             s.tonic,
-             true,
-             false,
-             tempo(96, 106),
-             Groove::Ballad,
-             pick({kFlute, kOboe}),
-             kHarp,
-             kFingerBass,
-             kChoir,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(96, 106),
+             .groove = Groove::Ballad,
+             .lead = pick({kFlute, kOboe}),
+             .chords = kHarp,
+             .bass = kFingerBass,
+             .pad = kChoir};
         break;
     case MusicStyle::Ninja:
-        s = {seed,  s.tonic,     true, true, tempo(140, 150), Groove::Festival, kShakuhachi,
-             kKoto, kFingerBass, -1,   32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .pentatonic = true,
+             .bpm = tempo(140, 150),
+             .groove = Groove::Festival,
+             .lead = kShakuhachi,
+             .chords = kKoto,
+             .bass = kFingerBass};
         break;
     case MusicStyle::Japanese:
-        s = {seed,
-             s.tonic,
-             false,
-             true,
-             tempo(100, 112),
-             Groove::Festival,
-             pick({kKoto, kShakuhachi}),
-             kShamisen,
-             kFingerBass,
-             kStrings,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .pentatonic = true,
+             .bpm = tempo(100, 112),
+             .groove = Groove::Festival,
+             .lead = pick({kKoto, kShakuhachi}),
+             .chords = kShamisen,
+             .bass = kFingerBass,
+             .pad = kStrings};
         break;
     case MusicStyle::Chip:
-        s = {seed,    s.tonic,    false, false, tempo(148, 158), Groove::Chip, kSquare,
-             kSquare, kSynthBass, -1,    32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(148, 158),
+             .groove = Groove::Chip,
+             .lead = kSquare,
+             .chords = kSquare,
+             .bass = kSynthBass};
         break;
     case MusicStyle::Elegant:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(108, 116),
-             Groove::Ballad,
-             pick({kStrings, kFlute}),
-             kHarpsichord,
-             kAcousticBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(108, 116),
+             .groove = Groove::Ballad,
+             .lead = pick({kStrings, kFlute}),
+             .chords = kHarpsichord,
+             .bass = kAcousticBass};
         break;
     case MusicStyle::Mischief:
-        s = {seed,       s.tonic,       true, false, tempo(118, 126), Groove::Shuffle, kClarinet,
-             kPizzicato, kAcousticBass, -1,   32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(118, 126),
+             .groove = Groove::Shuffle,
+             .lead = kClarinet,
+             .chords = kPizzicato,
+             .bass = kAcousticBass};
         break;
     case MusicStyle::March:
-        s = {seed,   s.tonic,       false, false, tempo(116, 124), Groove::March, kTrumpet,
-             kBrass, kAcousticBass, -1,    32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(116, 124),
+             .groove = Groove::March,
+             .lead = kTrumpet,
+             .chords = kBrass,
+             .bass = kAcousticBass};
         break;
     case MusicStyle::Sporty:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(150, 160),
-             Groove::Rock,
-             pick({kSynthBrass, kCleanGuitar}),
-             kPiano,
-             kPickBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(150, 160),
+             .groove = Groove::Rock,
+             .lead = pick({kSynthBrass, kCleanGuitar}),
+             .chords = kPiano,
+             .bass = kPickBass};
         break;
     case MusicStyle::Quirky:
-        s = {seed,   s.tonic,    true, false, tempo(112, 120), Groove::Shuffle, kMarimba,
-             kVibes, kSynthBass, -1,   32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(112, 120),
+             .groove = Groove::Shuffle,
+             .lead = kMarimba,
+             .chords = kVibes,
+             .bass = kSynthBass};
         break;
     case MusicStyle::Relaxed:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(96, 104),
-             Groove::Shuffle,
-             pick({kSteelDrums, kEPiano}),
-             kCleanGuitar,
-             kFingerBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(96, 104),
+             .groove = Groove::Shuffle,
+             .lead = pick({kSteelDrums, kEPiano}),
+             .chords = kCleanGuitar,
+             .bass = kFingerBass};
         break;
     case MusicStyle::Lullaby:
-        s = {seed,  s.tonic,     false,    false, tempo(80, 88), Groove::Calm, kMusicBox,
-             kHarp, kFingerBass, kWarmPad, 32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(80, 88),
+             .groove = Groove::Calm,
+             .lead = kMusicBox,
+             .chords = kHarp,
+             .bass = kFingerBass,
+             .pad = kWarmPad};
         break;
     case MusicStyle::Idol:
-        s = {seed,
-             s.tonic,
-             false,
-             false,
-             tempo(136, 144),
-             Groove::Dance,
-             pick({kSquare, kVibes}),
-             kEPiano,
-             kSynthBass,
-             kStrings,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(136, 144),
+             .groove = Groove::Dance,
+             .lead = pick({kSquare, kVibes}),
+             .chords = kEPiano,
+             .bass = kSynthBass,
+             .pad = kStrings};
         break;
     case MusicStyle::Exotic:
-        s = {seed,
-             s.tonic,
-             true,
-             true,
-             tempo(118, 128),
-             Groove::Festival,
-             pick({kSitar, kOboe}),
-             kNylonGuitar,
-             kFingerBass,
-             -1,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .pentatonic = true,
+             .bpm = tempo(118, 128),
+             .groove = Groove::Festival,
+             .lead = pick({kSitar, kOboe}),
+             .chords = kNylonGuitar,
+             .bass = kFingerBass};
         break;
     case MusicStyle::Jazz:
-        s = {seed,   s.tonic,       false, false, tempo(136, 146), Groove::Swing, kAltoSax,
-             kPiano, kAcousticBass, -1,    32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(136, 146),
+             .groove = Groove::Swing,
+             .lead = kAltoSax,
+             .chords = kPiano,
+             .bass = kAcousticBass};
         break;
     case MusicStyle::Punk:
-        s = {seed,        s.tonic,   false, false, tempo(160, 170), Groove::Rock, kOverdrive,
-             kDistortion, kPickBass, -1,    32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .bpm = tempo(160, 170),
+             .groove = Groove::Rock,
+             .lead = kOverdrive,
+             .chords = kDistortion,
+             .bass = kPickBass};
         break;
     case MusicStyle::Villain:
-        s = {seed,
-             s.tonic,
-             true,
-             false,
-             tempo(128, 138),
-             Groove::Rock,
-             pick({kChurchOrgan, kBrass}),
-             kDistortion,
-             kPickBass,
-             kChoir,
-             32};
+        s = {.seed = seed,
+             .tonic = s.tonic,
+             .minor = true,
+             .bpm = tempo(128, 138),
+             .groove = Groove::Rock,
+             .lead = pick({kChurchOrgan, kBrass}),
+             .chords = kDistortion,
+             .bass = kPickBass,
+             .pad = kChoir};
         break;
     }
     return s;
@@ -249,26 +267,70 @@ SongPlan Style(MusicStyle style, uint64_t seed) {
 
 std::vector<Piece> AllPieces() {
     std::vector<Piece> v = {
-        {kMusicTitle,
-         {101, 60, false, false, 150, Groove::Rock, kSynthBrass, kOverdrive, kPickBass, kStrings,
-          32}},
-        {kMusicOptions,
-         {102, 62, false, false, 104, Groove::Shuffle, kVibes, kEPiano, kFingerBass, -1, 32}},
-        {kMusicSelect,
-         {103, 57, false, false, 138, Groove::Dance, kSquare, kEPiano, kSynthBass, -1, 32}},
-        {kMusicEnding,
-         {104, 60, false, false, 84, Groove::Ballad, kPiano, kPiano, kFingerBass, kSlowStrings,
-          32}},
-        {kMusicWin,
-         {105, 58, false, false, 126, Groove::March, kTrumpet, kBrass, kAcousticBass, -1, 32}},
-        {kMusicStory,
-         {106, 57, true, false, 92, Groove::Calm, kOboe, kHarp, kFingerBass, kStrings, 32}},
-        {kMusicStaff,
-         {123, 60, false, false, 112, Groove::Ballad, kFlute, kNylonGuitar, kFingerBass, kStrings,
-          32}},
+        {.number = kMusicTitle,
+         .plan = {.seed = 101,
+                  .tonic = 60,
+                  .bpm = 150,
+                  .groove = Groove::Rock,
+                  .lead = kSynthBrass,
+                  .chords = kOverdrive,
+                  .bass = kPickBass,
+                  .pad = kStrings}},
+        {.number = kMusicOptions,
+         .plan = {.seed = 102,
+                  .tonic = 62,
+                  .bpm = 104,
+                  .groove = Groove::Shuffle,
+                  .lead = kVibes,
+                  .chords = kEPiano,
+                  .bass = kFingerBass}},
+        {.number = kMusicSelect,
+         .plan = {.seed = 103,
+                  .tonic = 57,
+                  .bpm = 138,
+                  .groove = Groove::Dance,
+                  .lead = kSquare,
+                  .chords = kEPiano,
+                  .bass = kSynthBass}},
+        {.number = kMusicEnding,
+         .plan = {.seed = 104,
+                  .tonic = 60,
+                  .bpm = 84,
+                  .groove = Groove::Ballad,
+                  .lead = kPiano,
+                  .chords = kPiano,
+                  .bass = kFingerBass,
+                  .pad = kSlowStrings}},
+        {.number = kMusicWin,
+         .plan = {.seed = 105,
+                  .tonic = 58,
+                  .bpm = 126,
+                  .groove = Groove::March,
+                  .lead = kTrumpet,
+                  .chords = kBrass,
+                  .bass = kAcousticBass}},
+        {.number = kMusicStory,
+         .plan = {.seed = 106,
+                  .tonic = 57,
+                  .minor = true,
+                  .bpm = 92,
+                  .groove = Groove::Calm,
+                  .lead = kOboe,
+                  .chords = kHarp,
+                  .bass = kFingerBass,
+                  .pad = kStrings}},
+        {.number = kMusicStaff,
+         .plan = {.seed = 123,
+                  .tonic = 60,
+                  .bpm = 112,
+                  .groove = Groove::Ballad,
+                  .lead = kFlute,
+                  .chords = kNylonGuitar,
+                  .bass = kFingerBass,
+                  .pad = kStrings}},
     };
     for (const Character& c : Roster())
-        v.push_back({ThemeMusic(c.no), Style(c.music, 1000 + uint64_t(c.no))});
+        v.push_back({.number = ThemeMusic(c.no), .plan = Style(c.music, 1000 + uint64_t(c.no))});
     return v;
 }
 

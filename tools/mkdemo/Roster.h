@@ -148,11 +148,11 @@ struct Look {
     bool glasses = false, beard = false, cape = false, scarf = false;
     // Set after the table: details that only a few fighters have.
     bool skirt = false, blush = false, robot = false;
-    QColor capeColour; // invalid: the accent colour
+    QColor capeColour = QColor(); // invalid: the accent colour
 };
 
 struct Character {
-    int no;
+    int no = 0; // set by the table's order
     std::string name;
     int pow, dex, mag;
     int rival;

@@ -1,0 +1,68 @@
+// The seams the tests drive the platform through: the player's events simulated, responders
+// that answer in place of the player and the desktop, and what the sound layer holds now.
+// Only tests and benchmarks include this header; program code never does (a test checks it).
+#pragma once
+#include "platform/Forms.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---- windows and controls
+
+// A handler called directly, as the player's event would call it: the window's key and
+// mouse handlers, and a control's mouse handlers (these also when the control is disabled).
+// Nothing is delivered through the toolkit.
+void SimulateKeyDown(Form& f, int key);
+void SimulateKeyUp(Form& f, int key);
+void SimulateMouseDown(Form& f, int button);
+void SimulateMouseUp(Form& f, int button);
+void SimulateMouseDown(Control& c, int button);
+void SimulateMouseUp(Control& c, int button);
+void SimulateMouseMove(Control& c);
+// The player's close box: fires onQueryUnload(CLOSE_BY_USER) and hides the window unless
+// the handler refuses.
+void SimulateClose(Form& f);
+
+// A key or mouse event as the window system delivers it to a shown window, through key
+// preview, key mapping and the control under the pointer. keyName is the toolkit's portable
+// key name ("Return", "Esc", "F10", "A", "Left", "Ins", "5"; a one-character name also
+// types that character, unshifted, into the focused control); x, y are client coordinates.
+void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = false,
+                 bool autoRepeat = false);
+enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
+void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
+
+// What a folder list and a drive list show: full paths of the entries, the volumes.
+std::vector<std::string> DirListEntries(const DirList& d);
+std::vector<std::string> DriveListItems(const DriveList& d);
+
+// Installs (or with nullptr removes) the modal responder: ShowModal calls it with the
+// window, after onLoad, instead of waiting for the player; the modal show ends when the
+// responder returns.
+void SetModalResponder(std::function<void(Form&)> responder);
+
+// One message box as the program asked for it (the title filled in as MsgBox shows it).
+struct MsgBoxCall {
+    std::string text, title;
+    int style;
+};
+// Installs (or with nullptr removes) the message-box responder: every MsgBox goes to it
+// instead of the screen, and its result is the answer.
+void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);
+
+// ---- the desktop
+
+// Installs (or with nullptr removes) the recorder of OpenWithDesktop: every open goes to it
+// instead of the desktop, and its result is OpenWithDesktop's.
+void SetDesktopOpener(std::function<bool(const std::string&)> opener);
+
+// ---- sound
+
+// Waves loaded in the mixer session now, whether a channel is sounding, and how many plays
+// have started since the program began.
+int WaveMixLoadedWaves();
+bool WaveMixChannelPlaying(int channel);
+int WaveMixPlaysStarted();
+// The open audio device's sampling rate and channel count (16-bit samples); false when no
+// device is open.
+bool AudioDeviceFormat(int& rate, int& channels);
