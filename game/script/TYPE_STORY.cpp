@@ -12,6 +12,12 @@ int16_t gnStoryNo = 0;
 int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
+void TYPE_STORY_Reset() {
+    gnStoryNo = 0;
+    gnStoryLabel = 0;
+    gtStoryScr = tScript{};
+}
+
 namespace {
 using Cells = VbArray<int16_t>;
 using Texts = VbArray<std::string>;

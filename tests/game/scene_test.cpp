@@ -25,19 +25,18 @@ struct SceneTest : ::testing::Test {
     tScript scr;
     int16_t nCount = 0;
 
+    static void reset() {
+        modCOMMON_Reset();
+        TYPE_MAIN_Reset();
+        modSCRIPT_Reset();
+        modSCRIPT_Scene_Reset();
+        gnMode = MODE_TITLE;
+    }
     void SetUp() override {
         ShownMainWindow();
-        ClearKey();
-        gnMode = 1000;
-        gnLRFLG = 0;
-        modSCRIPT_Scene_Reset();
+        reset();
     }
-    void TearDown() override {
-        ClearKey();
-        gnMode = 1000;
-        gnLRFLG = 0;
-        modSCRIPT_Scene_Reset();
-    }
+    void TearDown() override { reset(); }
     void compile(std::initializer_list<std::string> lines) {
         scr = tScript{};
         nCount = 0;

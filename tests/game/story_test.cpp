@@ -10,6 +10,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/script/TYPE_STORY.h"
 #include "game/script/modCompile.h"
+#include "game/script/modSCRIPT.h"
 #include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -28,15 +29,20 @@ struct StoryTest : ::testing::Test {
     InputScript script;
     std::vector<std::string> boxes; // texts of the message boxes shown
 
+    static void reset() {
+        modCOMMON_Reset();
+        TYPE_MAIN_Reset();
+        TYPE_STORY_Reset();
+        modSCRIPT_Reset();
+        modSCRIPT_Scene_Reset();
+        gnMode = MODE_TITLE;
+    }
     void SetUp() override {
         ShownMainWindow();
+        reset();
         gsDataPath = data.str();
         gsProject = "PROJ";
         std::filesystem::create_directories(data.path / "PROJ");
-        ClearKey();
-        gnMode = 1000;
-        gnSkipEnable = gnSkipFlg = 0;
-        gtFlgData.nFlg.Erase();
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c.text);
             return int(MR_OK);
@@ -44,10 +50,7 @@ struct StoryTest : ::testing::Test {
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        ClearKey();
-        gnMode = 1000;
-        gnSkipEnable = gnSkipFlg = 0;
-        gtFlgData.nFlg.Erase();
+        reset();
     }
     // STORYnn.TXT from lines, with the CR LF line ends of the data files.
     void story(int n, std::initializer_list<std::string> lines) {
@@ -165,7 +168,7 @@ TEST(DemoStories, DISABLED_UnderFastClock) {
     NoMessageBoxes noBoxes;
     gsDataPath = demo;
     gsProject = "DUEL";
-    gnMode = 1000;
+    gnMode = MODE_TITLE;
     InputScript player;
     int answered = 0; // key waits and menus that took the player's Enter
     player.everyTick = [&] {
