@@ -74,9 +74,26 @@ void BM_CompileScript(benchmark::State& state) {
         benchmark::DoNotOptimize(scr);
     }
     SetMsgBoxResponder(nullptr);
+    // The baseline, on this machine in this run: reading the same file's fields with the
+    // text reader, as any reader of a data file does.
+    const int reads = 20;
+    size_t fields = 0;
+    auto b0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reads; ++i) {
+        TextReader in(tmpl);
+        while (!in.Eof()) fields += in.ReadField().size();
+        in.Close();
+    }
+    const double baseMs =
+        1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count() /
+        reads;
+    benchmark::DoNotOptimize(fields);
     std::remove(tmpl);
     if (boxes) state.SkipWithError("the script did not compile");
-    state.counters["ms"] = 1000.0 * total / double(state.iterations());
+    const double ms = 1000.0 * total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["baseline_ms"] = baseMs;
+    state.counters["ratio"] = ms / baseMs;
     state.counters["cells"] = cells;
 }
 BENCHMARK(BM_CompileScript)->Unit(benchmark::kMillisecond);

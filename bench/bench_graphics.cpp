@@ -1,4 +1,4 @@
-// The cost of drawing: memory once the layers exist, and one battle frame.
+// The cost of drawing: memory once the layers exist.
 #include "BenchWindow.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
@@ -11,8 +11,10 @@
 #include "platform/Forms.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void BM_TitleMemory(benchmark::State& state) {
@@ -24,47 +26,4 @@ void BM_TitleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A sheet and its mask with one round 100 x 100 sprite in cell 5, mirrored below.
-void drawSheet(int16_t sheet, uint32_t colour) {
-    Surface& s = frmMAIN->PIC(sheet).surface();
-    Surface& m = frmMAIN->PIC(int16_t(sheet + 1)).surface();
-    s.FillBox(0, 0, 999, 999, 0x000000);
-    m.FillBox(0, 0, 999, 999, 0xFFFFFF);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x)
-            if ((x - 50) * (x - 50) + (y - 50) * (y - 50) < 45 * 45) {
-                s.PSet(500 + x, y, colour + uint32_t(x));
-                m.PSet(500 + x, y, 0x000000);
-            }
-    RasterCopy(s, 999, 1000, -1000, 1000, s, 0, 0, 1000, 1000, ROP_COPY);
-    RasterCopy(m, 999, 1000, -1000, 1000, m, 0, 0, 1000, 1000, ROP_COPY);
-}
-
-void BM_BattleFrame(benchmark::State& state) {
-    openTitleWindow();
-    tFrmMAIN& m = *frmMAIN;
-    for (int k = 1; k <= 3; ++k) m.PIC(gnLayer(k)).Move(50, 70, 480, 240);
-    m.PIC(gnLayer(1)).SetBorder(true);
-    m.PIC(gnLayer(1)).SetVisible(true);
-    Surface& back = m.PIC(gnLayer(2)).surface();
-    for (int y = 0; y < 240; y += 8)
-        back.FillBox(0, y, 479, y + 7, uint32_t(0x402000 + y * 0x010101 / 2));
-    drawSheet(gnLayer(4), 0x0000C0);
-    drawSheet(gnLayer(5), 0xC00000);
-    for (int s = 0; s <= 1; ++s) gnSlotPattern(s, 1) = 5;
-
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        PicBlt(m, 0, 0, 480, 240, gnLayer(2), 0, 0, 480, 240, gnLayer(3), 0);
-        for (int16_t s = 0; s <= 1; ++s) {
-            int16_t x = 50, y = 120, w = 100, h = 100;
-            PutCell(m, 1, s, x, y, w, h, gnLayer(3));
-        }
-        PicBlt(m, 0, 0, 480, 240, gnLayer(3), 0, 0, 480, 240, gnLayer(1), 0);
-    }
-    double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["frame_ms"] = ms / double(state.iterations());
-}
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

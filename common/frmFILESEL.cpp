@@ -22,9 +22,9 @@ constexpr const char* PROJECT_LIST = "PROJVAVUZO2.TXT";
 // The path box follows the folder list: with the project list's name in mode 0, bare in mode 1.
 void showFolder(tFrmFILESEL& f) {
     if (f.SelMode == 0)
-        f.txtFilePath.SetText(PathJoin(f.Dir1.Path(), PROJECT_LIST));
+        f.txtFilePath.SetText(ShownPath(PathJoin(f.Dir1.Path(), PROJECT_LIST)));
     else
-        f.txtFilePath.SetText(f.Dir1.Path());
+        f.txtFilePath.SetText(ShownPath(f.Dir1.Path()));
 }
 
 // Mode 0 only: OK is allowed exactly when the path box names an existing file.

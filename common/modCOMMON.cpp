@@ -11,6 +11,10 @@ std::string gsInputQue;
 int16_t gnKeyCode = 0;
 int16_t gnMouseButton = 0;
 int16_t gnMouseIndex = 0;
+std::string gsKeyPress;
+int16_t gnKeyDown = 0;
+int16_t gnMouseClick = 0;
+int16_t gnMouseClickIndex = -1;
 int16_t gnSkipEnable = 0;
 int16_t gnSkipFlg = 0;
 int16_t gnMode = 0;
@@ -21,6 +25,10 @@ void modCOMMON_Reset() {
     gnKeyCode = 0;
     gnMouseButton = 0;
     gnMouseIndex = 0;
+    gsKeyPress.clear();
+    gnKeyDown = 0;
+    gnMouseClick = 0;
+    gnMouseClickIndex = -1;
     gnSkipEnable = 0;
     gnSkipFlg = 0;
     gnMode = MODE_START;
@@ -61,6 +69,13 @@ void MakeDirs(const std::string& path) {
     }
 }
 
+std::string ShownPath(const std::string& path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
 std::string GetWinDir() {
     return WindowsFolder();
 }
@@ -98,9 +113,25 @@ void WaitTime1000(int16_t n) {
     waitUnits(1000.0, 0.0, n);
 }
 
+int16_t TakeKeyPress() {
+    if (gsKeyPress.size() < 2) return 0;
+    int16_t key = int16_t(std::stoi(gsKeyPress.substr(0, 2), nullptr, 16));
+    gsKeyPress.erase(0, 2);
+    return key;
+}
+
 void WaitKey() {
+    // A press of Enter or keypad 0, or a left click, counts even when it was let go before
+    // this loop looked.
+    auto pressed = [] {
+        for (int16_t key; (key = TakeKeyPress()) != 0;)
+            if (key == KEY_RETURN || key == KEY_NUMPAD0) return true;
+        bool click = gnMouseClick == MB_LEFT;
+        gnMouseClick = 0;
+        return click;
+    };
     while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
-             gnMode == MODE_END))
+             gnMode == MODE_END || pressed()))
         DoEvents();
     ClearKey();
 }
@@ -110,6 +141,9 @@ void ClearKey() {
     gnKeyCode = 0;
     gnMouseButton = 0;
     gsInputQue = "";
+    gsKeyPress = "";
+    gnMouseClick = 0;
+    gnMouseClickIndex = -1;
 }
 
 int16_t LoWord(int32_t v) {

@@ -8,6 +8,14 @@ extern std::string gsInputQue; // three characters per event, oldest first
 extern int16_t gnKeyCode;      // key held, 0 after any key release
 extern int16_t gnMouseButton;  // 1 left, 2 right, 0 after the release
 extern int16_t gnMouseIndex;   // menu label under the mouse; -1 after ClearKey
+// Presses not yet taken by a loop that polls the held state, so that a key tapped or a
+// button clicked between two passes still counts once. The handlers add, ClearKey empties.
+extern std::string gsKeyPress;    // two hexadecimal digits per key press, oldest first
+extern int16_t gnKeyDown;         // the key physically held: its auto-repeats are no new press
+extern int16_t gnMouseClick;      // button of a press not yet taken, 0 when none
+extern int16_t gnMouseClickIndex; // the menu line that press was on, -1 elsewhere
+// Takes the oldest key press not yet taken; 0 when there is none.
+int16_t TakeKeyPress();
 // Skip flags: Esc sets gnSkipFlg while gnSkipEnable is true.
 extern int16_t gnSkipEnable;
 extern int16_t gnSkipFlg;
@@ -31,6 +39,9 @@ extern int16_t gnLRFLG;
 void modCOMMON_Reset();
 
 std::string PathJoin(const std::string& folder, const std::string& rel);
+// A path as it is shown to a person: with "/" between its parts, as paths are written on
+// this system ("\" would show as a yen sign in the Japanese fonts).
+std::string ShownPath(const std::string& path);
 std::string GetField(const std::string& line, int16_t n);
 std::string GetFieldD(const std::string& line, int16_t n, const std::string& delim);
 void MakeDirs(const std::string& path);

@@ -16,6 +16,10 @@ int px(int twips) {
 bool askYesNo(const std::string& text) {
     return MsgBox(text, MB_YESNO | MB_QUESTION, TOOL_TITLE) == MR_YES;
 }
+// A question whose Yes deletes: No is the default, so a stray Enter deletes nothing.
+bool askBeforeDeleting(const std::string& text) {
+    return MsgBox(text, MB_YESNO | MB_QUESTION | MB_DEFBUTTON2, TOOL_TITLE) == MR_YES;
+}
 void inform(const std::string& text) {
     MsgBox(text, MB_INFORMATION, TOOL_TITLE);
 }
@@ -100,7 +104,7 @@ void cmdDELETE_Click() {
     ShowFrmFILESEL(0, "削除するフォルダを選択してください。");
     if (gsFileSel.empty()) return;
     std::string folder = gsFileSel;
-    if (!askYesNo("フォルダ内のデータを削除します。\r\nよろしいですか？")) return;
+    if (!askBeforeDeleting("フォルダ内のデータを削除します。\r\nよろしいですか？")) return;
     ReadFileList(folder);
     DeleteData(folder);
     // The game asks for a data folder again once its registered one is gone.
@@ -118,7 +122,7 @@ void cmdSET_Click() {
 }
 
 void cmdCLEAR_Click() {
-    if (!askYesNo("セーブデータを削除します。\r\nよろしいですか？")) return;
+    if (!askBeforeDeleting("セーブデータを削除します。\r\nよろしいですか？")) return;
     for (const char* name : {"TYPEDATA2.TXT", "QUELVAVUZO2.TXT"}) {
         std::string path = PathJoin(GetWinDir(), name);
         Try(
@@ -127,7 +131,7 @@ void cmdCLEAR_Click() {
             },
             ShowErrMsg);
     }
-    if (askYesNo("データフォルダ設定も削除しますか？")) {
+    if (askBeforeDeleting("データフォルダ設定も削除しますか？")) {
         SaveDataPath("");
         DeleteDataPath();
     }

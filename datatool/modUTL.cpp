@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -86,16 +87,53 @@ void ReadFileList(const std::string& folder) {
         ShowErrMsg);
 }
 
-void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
-               const std::string& pattern) {
+namespace {
+// Copies the files of one folder that match a pattern. A file is read only when it lies in
+// the chosen source folder and written only where it lands in the chosen target folder,
+// links followed: a link that leads out of them is refused and the next file goes on.
+void copyFilesWithin(const std::string& fromFolder, const std::string& toFolder,
+                     const std::string& pattern, const std::string& sourceRoot,
+                     const std::string& targetRoot) {
     Try(
         [&] {
             for (const std::string& name : ListDir(PathJoin(fromFolder, pattern))) {
-                CopyFileOver(PathJoin(fromFolder, name), PathJoin(toFolder, name));
+                std::string from = PathJoin(fromFolder, name), to = PathJoin(toFolder, name);
+                if (ResolvesInside(from, sourceRoot) && ResolvesInside(to, targetRoot))
+                    CopyFileOver(from, to);
+                else
+                    refuseEntry();
                 DoEvents();
             }
         },
         ShowErrMsg);
+}
+
+// Deletes one file of the folder; a link is deleted as a link and never followed.
+void deleteInside(const std::string& path, const std::string& folder) {
+    if (ResolvesInside(path, folder, false))
+        deleteFile(path);
+    else
+        refuseEntry();
+}
+
+// Every file and link of a folder matching a pattern (links to folders included).
+std::vector<std::string> filesAndLinks(const std::string& pattern) {
+    std::vector<std::string> names = ListDir(pattern);
+    for (const std::string& link : ListLinks(pattern))
+        if (std::find(names.begin(), names.end(), link) == names.end()) names.push_back(link);
+    return names;
+}
+
+// The folder part of an entry's path ("" for none).
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+} // namespace
+
+void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
+               const std::string& pattern) {
+    copyFilesWithin(fromFolder, toFolder, pattern, fromFolder, toFolder);
 }
 
 namespace {
@@ -129,25 +167,36 @@ void workThroughList(bool backwards, const std::function<void(const tFileList&)>
 void CopyData(const std::string& source, const std::string& target) {
     workThroughList(false, [&](const tFileList& e) {
         if (e.nKind == 0) {
-            CopyFiles(source, target, e.sName);
+            copyFilesWithin(source, target, e.sName, source, target);
         } else if (e.nKind == 1) {
             std::string from = PathJoin(source, e.sName), to = PathJoin(target, e.sName);
+            // A sub-folder that is a link out of either folder is neither read nor made.
+            if (!ResolvesInside(from, source) || !ResolvesInside(to, target)) {
+                refuseEntry();
+                return;
+            }
             MakeDirs(to);
-            CopyFiles(from, to, "*.*");
+            copyFilesWithin(from, to, "*.*", source, target);
         }
     });
 }
 
 void DeleteData(const std::string& folder) {
-    // Backwards, so that what lies inside a listed sub-folder goes before it.
+    // Backwards, so that what lies inside a listed sub-folder goes before it. Nothing is
+    // followed out of the folder: links are removed as links.
     workThroughList(true, [&](const tFileList& e) {
         std::string path = PathJoin(folder, e.sName);
         if (e.nKind == 0 && hasWildcard(e.sName)) {
-            for (const std::string& name : ListDir(path)) deleteFile(PathJoin(folder, name));
+            std::string dir = folderOf(path);
+            if (!ResolvesInside(dir, folder)) return refuseEntry();
+            for (const std::string& name : filesAndLinks(path))
+                deleteInside(PathJoin(dir, name), folder);
         } else if (e.nKind == 0) {
-            if (PathExists(path)) deleteFile(path);
+            if (PathExists(path) || IsLink(path)) deleteInside(path, folder);
         } else if (e.nKind == 1) {
-            for (const std::string& name : ListDir(PathJoin(path, "*.*")))
+            if (IsLink(path)) return deleteInside(path, folder);
+            if (!ResolvesInside(path, folder)) return refuseEntry();
+            for (const std::string& name : filesAndLinks(PathJoin(path, "*.*")))
                 deleteFile(PathJoin(path, name));
             RemoveFolder(path);
         }

@@ -59,11 +59,19 @@ double Rnd() {
 }
 
 void Randomize(double seed) {
-    // The state depends on the seed alone, so the same seed always repeats the sequence.
+    // The state depends on the seed alone, taken in single precision as the runtime takes it,
+    // so the same seed always repeats the sequence. Its bits go through a full-avalanche
+    // integer hash first: seeds one second apart must start the generator in unrelated
+    // states, or their first draws come out nearly equal.
     float f = float(seed);
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof f);
-    std::memcpy(&bits, &f, sizeof bits);
-    uint32_t mixed = ((bits >> 16) ^ (bits & 0xFFFF)) << 8;
-    rndState = (0x50000u & 0xFF00FFu) ^ (mixed & 0xFFFF00u);
+    uint32_t single;
+    static_assert(sizeof single == sizeof f);
+    std::memcpy(&single, &f, sizeof single);
+    uint64_t bits = single;
+    bits ^= bits >> 30;
+    bits *= 0xBF58476D1CE4E5B9ull;
+    bits ^= bits >> 27;
+    bits *= 0x94D049BB133111EBull;
+    bits ^= bits >> 31;
+    rndState = uint32_t(bits ^ (bits >> 24)) & 0xFFFFFFu;
 }

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,7 +112,11 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
     return pi == p.size();
 }
 
-std::vector<std::string> ListDir(const std::string& pattern, bool folders) {
+namespace {
+// The names in the folder of `pattern` that match its last component and pass `keep`
+// (given the entry's host path), sorted.
+std::vector<std::string> listMatching(const std::string& pattern,
+                                      const std::function<bool(const std::string&)>& keep) {
     std::string p = pattern;
     std::replace(p.begin(), p.end(), '\\', '/');
     size_t slash = p.rfind('/');
@@ -126,15 +131,20 @@ std::vector<std::string> ListDir(const std::string& pattern, bool folders) {
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        struct stat st;
-        if (!statOf(host + "/" + name, st)) continue;
-        if (folders != S_ISDIR(st.st_mode)) continue;
-        if (!folders && !S_ISREG(st.st_mode)) continue;
-        if (WildcardMatch(mask, name)) out.push_back(name);
+        if (keep(host + "/" + name) && WildcardMatch(mask, name)) out.push_back(name);
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());
     return out;
+}
+} // namespace
+
+std::vector<std::string> ListDir(const std::string& pattern, bool folders) {
+    return listMatching(pattern, [folders](const std::string& host) {
+        struct stat st;
+        if (!statOf(host, st)) return false;
+        return folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    });
 }
 
 void CopyFileOver(const std::string& fromWin, const std::string& toWin) {
@@ -156,17 +166,66 @@ void CopyFileOver(const std::string& fromWin, const std::string& toWin) {
 void DeleteFile(const std::string& winPath) {
     std::string host = HostPath(winPath);
     struct stat st;
-    if (!statOf(host, st) || S_ISDIR(st.st_mode)) RaiseError(ERR_FILE_NOT_FOUND);
-    // A read-only file cannot be deleted until its attribute is cleared.
-    if (!(st.st_mode & S_IWUSR)) RaiseError(ERR_PERMISSION);
+    if (::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) RaiseError(ERR_FILE_NOT_FOUND);
+    // A read-only file cannot be deleted until its attribute is cleared; a link is removed
+    // as a link, whatever it points to.
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) RaiseError(ERR_PERMISSION);
     if (::unlink(host.c_str()) != 0) raiseErrno(errno);
 }
 
 void ClearAttributes(const std::string& winPath) {
     std::string host = HostPath(winPath);
     struct stat st;
-    if (!statOf(host, st)) RaiseError(ERR_FILE_NOT_FOUND);
+    if (::lstat(host.c_str(), &st) != 0) RaiseError(ERR_FILE_NOT_FOUND);
+    if (S_ISLNK(st.st_mode)) return; // the mode would be the target's
     if (::chmod(host.c_str(), st.st_mode | S_IWUSR) != 0) raiseErrno(errno);
+}
+
+std::vector<std::string> ListLinks(const std::string& pattern) {
+    return listMatching(pattern, [](const std::string& host) {
+        struct stat st;
+        return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    });
+}
+
+bool IsLink(const std::string& winPath) {
+    struct stat st;
+    return !winPath.empty() && ::lstat(HostPath(winPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace {
+// The real path of an existing path, every link followed; "" when it cannot be resolved.
+std::string realPathOf(const std::string& host) {
+    char* r = ::realpath(host.c_str(), nullptr);
+    if (!r) return "";
+    std::string out = r;
+    std::free(r);
+    return out;
+}
+} // namespace
+
+bool ResolvesInside(const std::string& winPath, const std::string& folderWin, bool followLast) {
+    std::string root = realPathOf(HostPath(folderWin));
+    if (root.empty()) return false;
+    std::string cur = HostPath(winPath);
+    while (cur.size() > 1 && cur.back() == '/') cur.pop_back();
+    // The link itself or names not there yet are judged by the nearest folder that exists.
+    std::string tail;
+    struct stat st;
+    for (bool last = true;; last = false) {
+        bool there = ::lstat(cur.c_str(), &st) == 0;
+        if (there && (!last || followLast || !S_ISLNK(st.st_mode))) break;
+        size_t slash = cur.rfind('/');
+        std::string name = slash == std::string::npos ? cur : cur.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..") return false;
+        tail = "/" + name + tail;
+        cur = slash == std::string::npos ? "." : slash == 0 ? "/" : cur.substr(0, slash);
+    }
+    std::string real = realPathOf(cur);
+    if (real.empty()) return false;
+    real = (real == "/" ? "" : real) + tail;
+    if (real.empty()) real = "/";
+    return real == root || real.rfind(root == "/" ? "/" : root + "/", 0) == 0;
 }
 
 void MakeFolder(const std::string& winPath) {
@@ -344,10 +403,25 @@ bool OpenWithDesktop(const std::string& target) {
 
 std::vector<std::string> ListVolumes() {
     std::vector<std::string> out = {"/"};
+    // The home folder stands beside the root: it is where a person's folders are.
+    const char* home = std::getenv("HOME");
+    std::string h = home ? home : "";
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    struct stat st;
+    if (!h.empty() && h != "/" && statOf(h, st) && S_ISDIR(st.st_mode)) out.push_back(h);
+    std::vector<std::string> mounted;
     std::ifstream mounts("/proc/self/mounts");
     std::string dev, point, type, rest;
+    auto under = [](const std::string& p, const char* top) {
+        std::string t = top;
+        return p.rfind(t + "/", 0) == 0;
+    };
     while (mounts >> dev >> point >> type && std::getline(mounts, rest)) {
-        if (dev.rfind("/dev/", 0) != 0 || point == "/") continue;
+        if (point == "/") continue;
+        // Disks, and whatever is mounted where removable and network volumes go.
+        bool userVolume =
+            under(point, "/media") || under(point, "/mnt") || under(point, "/run/media");
+        if (!userVolume && dev.rfind("/dev/", 0) != 0) continue;
         if (point.rfind("/proc", 0) == 0 || point.rfind("/sys", 0) == 0 ||
             point.rfind("/dev", 0) == 0 || point.rfind("/boot", 0) == 0 ||
             point.rfind("/snap", 0) == 0 || point.rfind("/etc", 0) == 0)
@@ -361,9 +435,12 @@ std::vector<std::string> ListVolumes() {
             } else
                 decoded += point[i];
         }
-        if (std::find(out.begin(), out.end(), decoded) == out.end()) out.push_back(decoded);
+        if (std::find(out.begin(), out.end(), decoded) == out.end() &&
+            std::find(mounted.begin(), mounted.end(), decoded) == mounted.end())
+            mounted.push_back(decoded);
     }
-    std::sort(out.begin() + 1, out.end());
+    std::sort(mounted.begin(), mounted.end());
+    out.insert(out.end(), mounted.begin(), mounted.end());
     return out;
 }
 

@@ -22,7 +22,20 @@ std::vector<std::string> ListDir(const std::string& pattern, bool folders = fals
 // Whether the name matches the pattern ("*" any run, "?" one character; case does not
 // matter; "*.*" matches every name).
 bool WildcardMatch(const std::string& pattern, const std::string& name);
+// Names of the symbolic links in the folder of `pattern` matching its last component,
+// whatever they point to (a folder, a file, nothing). Sorted by name.
+std::vector<std::string> ListLinks(const std::string& pattern);
 
+// True when the path itself is a symbolic link.
+bool IsLink(const std::string& winPath);
+// True when the path, every link on the way followed, lies in the folder (or is it).
+// With followLast false a link at the end of the path is not followed: the path names the
+// link itself. A missing path is judged by the folder it would be in.
+bool ResolvesInside(const std::string& winPath, const std::string& folderWin,
+                    bool followLast = true);
+
+// DeleteFile and ClearAttributes never follow a symbolic link: the link itself is deleted,
+// and it has no attributes of its own to clear.
 // Copies a file, replacing the target: 53 when the source is not a file, 70 when either
 // side may not be read or written, 76 when the target's folder is missing, 57 when the
 // copy cannot be written out.
@@ -69,7 +82,7 @@ std::string CommandLine();
 // (SetDesktopOpener, TestSeams.h).
 bool OpenWithDesktop(const std::string& target);
 
-// Mounted volumes for a drive list: the root folder first, then each mounted volume.
+// Volumes for a drive list: the root folder first, the home folder, then each mounted volume.
 std::vector<std::string> ListVolumes();
 // The volume (from ListVolumes) that holds the path.
 std::string VolumeOf(const std::string& winPath);

@@ -182,6 +182,17 @@ void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
 namespace {
 struct FormWidget : SurfaceWidget {
     using SurfaceWidget::SurfaceWidget;
+    // Esc that no control wanted presses the window's cancel button.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b->property("kdCancel").toBool() && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    e->accept();
+                    return;
+                }
+        SurfaceWidget::keyPressEvent(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         bool refuse = false;
         int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
@@ -352,6 +363,17 @@ void Form::Show() {
     installPreview(this, w_->q);
     w_->q->show();
     bringToFront(w_->q);
+}
+
+void Form::ShowWithoutFocus() {
+    if (!loaded_) {
+        loaded_ = true;
+        if (onLoad) onLoad();
+    }
+    installPreview(this, w_->q);
+    w_->q->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w_->q->show();
+    if (QGuiApplication::platformName() != "offscreen") w_->q->raise();
 }
 
 void Form::ShowModal() {
@@ -674,8 +696,9 @@ void CommandButton::SetDefault(bool on) {
     static_cast<QPushButton*>(w_->q)->setAutoDefault(on);
 }
 void CommandButton::SetCancel(bool on) {
-    auto* b = static_cast<QPushButton*>(w_->q);
-    if (on) b->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Esc reaches it through its window only when no control took the key: an open drop-down
+    // list takes it to close itself, and the window stays.
+    w_->q->setProperty("kdCancel", on);
 }
 void CommandButton::Click() {
     if (Enabled() && onClick) onClick();
@@ -784,6 +807,7 @@ void DirList::reload() {
     }
     l->setCurrentRow(l->count() - 1);
     for (auto& sub : ListDir(path_ + "/*", true)) {
+        if (sub[0] == '.') continue; // hidden folders (.git, .cache ...) stay hidden
         std::string full = (path_ == "/" ? "" : path_) + "/" + sub;
         auto* it = new QListWidgetItem(l->style()->standardIcon(QStyle::SP_DirIcon),
                                        QString(depth * 2, ' ') + QString::fromStdString(sub));
@@ -867,7 +891,7 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     }
     if ((style & 7) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(style & MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? MR_YES : MR_NO;
     }
     box.setStandardButtons(QMessageBox::Ok);

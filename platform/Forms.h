@@ -332,6 +332,8 @@ class Form : public Container {
     // Shows the window and brings it to the front; fires onLoad first when the window is
     // not loaded.
     void Show();
+    // Shows the window without taking the focus: keys go on reaching the window that has it.
+    void ShowWithoutFocus();
     // Shows the window modally and returns when it is hidden (handlers keep firing inside).
     // Fires onLoad first when the window is not loaded; a modal window is unloaded again
     // when it returns, so every modal show loads it afresh. A test's modal responder, when
@@ -380,6 +382,7 @@ enum MsgBoxStyle : int {
     MB_QUESTION = 32,
     MB_EXCLAMATION = 48,
     MB_INFORMATION = 64,
+    MB_DEFBUTTON2 = 256, // the second button (No) is the default: for questions that delete
 };
 enum MsgBoxResult : int { MR_OK = 1, MR_CANCEL = 2, MR_YES = 6, MR_NO = 7 };
 

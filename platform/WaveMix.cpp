@@ -3,6 +3,10 @@
 #include "platform/TestSeams.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -34,6 +38,64 @@ uint32_t u16(const std::vector<uint8_t>& b, size_t at) {
 }
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return u16(b, at) | u16(b, at + 2) << 16;
+}
+
+// What a wave may cost once the mixer has converted it to the device's format: far more than
+// any sound effect or voice needs (about 95 s of 44.1 kHz stereo).
+constexpr uint64_t MAX_CONVERTED_BYTES = 16u << 20;
+
+// Reads the RIFF header and chunk list of a wave file and tells whether the mixer may load
+// it: a format the mixer's reader knows, a sane rate, channel count and sample width, and a
+// converted size under the cap. A tiny file claiming a 1 Hz rate would otherwise convert to
+// hundreds of megabytes. Only the chunk headers and the format chunk are read.
+bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const uint64_t fileSize = uint64_t(in.tellg());
+    in.seekg(0);
+    auto read = [&](size_t n) {
+        std::vector<uint8_t> b(n);
+        in.read(reinterpret_cast<char*>(b.data()), std::streamsize(n));
+        if (size_t(in.gcount()) != n) b.clear();
+        return b;
+    };
+    std::vector<uint8_t> riff = read(12);
+    if (riff.size() != 12 || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+        std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
+        return false;
+    uint32_t format = 0, channels = 0, rate = 0, bits = 0;
+    uint64_t pos = 12;
+    while (pos + 8 <= fileSize) {
+        in.seekg(std::streamoff(pos));
+        std::vector<uint8_t> head = read(8);
+        if (head.size() != 8) return false;
+        uint64_t size = u32(head, 4);
+        if (std::memcmp(head.data(), "fmt ", 4) == 0) {
+            if (size < 16) return false;
+            std::vector<uint8_t> fmt = read(16);
+            if (fmt.size() != 16) return false;
+            format = u16(fmt, 0);
+            channels = u16(fmt, 2);
+            rate = u32(fmt, 4);
+            bits = u16(fmt, 14);
+        } else if (std::memcmp(head.data(), "data", 4) == 0) {
+            // PCM, ADPCM (MS, IMA), IEEE float, A-law, mu-law, extensible.
+            const uint32_t known[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011, 0xFFFE};
+            if (std::find(std::begin(known), std::end(known), format) == std::end(known))
+                return false;
+            if (channels < 1 || channels > 8 || rate < 4000 || rate > 192000) return false;
+            if (bits < 4 || bits > 64) return false;
+            // The samples the file can hold (a data size beyond the file's end counts only
+            // as far as the file goes), resampled to the device's rate and layout.
+            uint64_t bytes = std::min(size, fileSize - pos - 8);
+            uint64_t frames = bytes * 8 / (uint64_t(bits) * channels);
+            uint64_t converted = frames * uint64_t(deviceRate) / rate + 1;
+            return converted * uint64_t(deviceChannels) * 2 <= MAX_CONVERTED_BYTES;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return false;
 }
 
 bool isSession(int32_t mixer) {
@@ -112,7 +174,11 @@ int32_t WaveMixOpenWave(int32_t mixer, const std::string& winPath, int32_t, int3
     // Waves are converted to the device's format, so the device must be open.
     if (!isSession(mixer) || !session.active || flags != 0) return 0;
     if (!FileExists(winPath)) return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV(HostPath(winPath).c_str());
+    int rate = session.rate, channels = session.channels;
+    AudioDeviceFormat(rate, channels);
+    std::string host = HostPath(winPath);
+    if (!waveHeaderIsSane(host, rate, channels)) return 0;
+    Mix_Chunk* chunk = Mix_LoadWAV(host.c_str());
     if (!chunk) return 0;
     int32_t h = newHandle();
     session.waves[h] = chunk;

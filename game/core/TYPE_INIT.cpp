@@ -182,7 +182,7 @@ void SaveSetting() {
             // Written beside the old file and renamed over it: never left half-written.
             WriteFileAtomic(PathJoin(GetWinDir(), SETTING_FILE), Cp932FromUtf8(text));
         },
-        [](const RuntimeError& e) { MsgBox("ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\n" + e.description, MB_CRITICAL); });
+        [](const RuntimeError& e) { MsgBox("ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\r\n" + e.description, MB_CRITICAL); });
 }
 
 void LoadProject() {

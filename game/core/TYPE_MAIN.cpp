@@ -54,7 +54,7 @@ constexpr int CLIENT_WIDTH = 582;
 constexpr int CLIENT_HEIGHT = 413;
 
 void reportMainError(const RuntimeError& e) {
-    MsgBox("Main:\n" + e.description, MB_CRITICAL, "エラー発生");
+    MsgBox("Main:\r\n" + e.description, MB_CRITICAL, "エラー発生");
 }
 
 // Runs one statement of Main under its handler: a failure is reported and the next

@@ -1,4 +1,5 @@
 #include "game/core/frmDEBUG.h"
+#include "game/core/frmMAIN.h"
 
 tFrmDEBUG* frmDEBUG = nullptr;
 
@@ -9,6 +10,11 @@ void LoadFrmDEBUG() {
     Form& f = d.form;
     f.SetCaption("DEBUG MODE");
     f.SetClientSize(240, 110);
+    // Keys typed here reach the main window's handlers as well: F10 hides this window
+    // again, and the screens go on seeing the player's keys.
+    f.SetKeyPreview(true);
+    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
+    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
     auto caption = [&](const char* text, int x, int y, int w) {
         auto l = std::make_unique<Label>(&f);
         l->Move(x, y, w, 18);
@@ -34,5 +40,5 @@ void ToggleFrmDEBUG() {
     if (frmDEBUG->form.Visible())
         frmDEBUG->form.Hide();
     else
-        frmDEBUG->form.Show();
+        frmDEBUG->form.ShowWithoutFocus(); // the keys stay with the main window
 }

@@ -151,6 +151,16 @@ void LoadFrmMAIN() {
     m.lblLOADING->SetVisible(false);
 }
 
+namespace {
+// The presses kept for the polling loops; a few are enough, so an unread backlog stays small.
+constexpr size_t MAX_KEPT_PRESSES = 16;
+
+void keepClick(int16_t button, int16_t index) {
+    gnMouseClick = button;
+    gnMouseClickIndex = index;
+}
+} // namespace
+
 void frmMAIN_KeyDown(int16_t keyCode) {
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
@@ -161,14 +171,22 @@ void frmMAIN_KeyDown(int16_t keyCode) {
     }
     gnKeyCode = keyCode;
     gsInputQue += "K" + Right("0" + Hex(keyCode), 2);
+    // A new press, not the system's repeat of the key held.
+    if (keyCode != gnKeyDown) {
+        if (gsKeyPress.size() >= 2 * MAX_KEPT_PRESSES) gsKeyPress.erase(0, 2);
+        gsKeyPress += Right("0" + Hex(keyCode), 2);
+    }
+    gnKeyDown = keyCode;
 }
 
-void frmMAIN_KeyUp(int16_t) {
+void frmMAIN_KeyUp(int16_t keyCode) {
     gnKeyCode = 0;
+    if (keyCode == gnKeyDown) gnKeyDown = 0;
 }
 
 void frmMAIN_MouseDown(int16_t button) {
     gnMouseButton = button;
+    keepClick(button, -1);
     gsInputQue += "M99";
 }
 
@@ -178,6 +196,7 @@ void frmMAIN_MouseUp(int16_t) {
 
 void PIC_MouseDown(int16_t index, int16_t button) {
     gnMouseButton = button;
+    keepClick(button, -1);
     gsInputQue += "M" + Right("0" + Str(index), 2);
 }
 
@@ -189,8 +208,10 @@ void lblPIC_MouseDown(int16_t index, int16_t button) {
     if (button == MB_LEFT) {
         gnMouseIndex = index;
         gnMouseButton = MB_LEFT;
+        keepClick(MB_LEFT, index);
     } else if (button == MB_RIGHT) {
         gnMouseButton = MB_RIGHT;
+        keepClick(MB_RIGHT, index);
     }
 }
 

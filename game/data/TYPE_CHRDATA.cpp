@@ -8,6 +8,8 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include <cmath>
+#include <set>
+#include <utility>
 
 VbArray<std::string> gsRosterName(0, 63);
 VbArray2<int16_t> gnRosterAbl(0, 63, 0, 2);
@@ -58,12 +60,19 @@ namespace {
 constexpr int COURSE_LINES = 12;
 
 void reportChrError(const RuntimeError& e) {
-    MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\n" + e.description, MB_CRITICAL);
+    MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n" + e.description, MB_CRITICAL);
 }
+
+// The section the slot reader is in, and the faults already reported for this file: a
+// damaged section (say 200 victory lines) gives one box per kind of fault, not one per line.
+std::string slotSection;
+std::set<std::pair<std::string, std::string>> slotReported;
 
 // One statement of the slot reader: a failure is reported and the next statement runs.
 bool Step(const std::function<void()>& statement) {
-    return Try(statement, reportChrError);
+    return Try(statement, [](const RuntimeError& e) {
+        if (slotReported.insert({slotSection, e.description}).second) reportChrError(e);
+    });
 }
 
 // A file of the current project: prefix, two-digit number, suffix, ".TXT".
@@ -118,6 +127,8 @@ void readCourse(TextReader& in, int16_t slot) {
 
 void LoadBattleChr(int16_t chrNo, int16_t variant, int16_t slot) {
     std::string file = battleChrFile(chrNo, variant);
+    slotSection.clear();
+    slotReported.clear();
     // Only a slot number out of range fails here; nothing of the file could be stored.
     if (!Step([&] { gsChrBack(slot) = ""; })) return;
     TextReader in;
@@ -126,6 +137,7 @@ void LoadBattleChr(int16_t chrNo, int16_t variant, int16_t slot) {
         std::string field;
         if (!Step([&] { field = in.ReadField(); })) break;
         if (field == "END") break;
+        if (Left(field, 1) == "[") slotSection = field;
         if (field == "[名前]") {
             Step([&] { gsChrText(slot, 0) = in.ReadField(); });
         } else if (field == "[ダメージ]") {

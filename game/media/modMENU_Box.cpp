@@ -23,6 +23,10 @@ double wholeSeconds() {
     return std::floor(SteadySeconds());
 }
 
+// A held arrow key repeats after this first delay, then at this pace (seconds).
+constexpr double MENU_REPEAT_DELAY = 0.4;
+constexpr double MENU_REPEAT_PACE = 0.1;
+
 int16_t stateOf(const VbArray<tMenuItem>& items, int16_t i) {
     return i >= items.LBound() && i <= items.UBound() ? items(i).nState : int16_t(-2);
 }
@@ -82,9 +86,37 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
     };
     int16_t prev = 0;
     double start = wholeSeconds();
+    // The key the cursor follows: each press acts once; held on, it repeats only after a
+    // first delay, then every tenth, as a keyboard's own repeat does. A key already held
+    // when the box opens waits for that delay too.
+    int16_t heldKey = gnKeyCode;
+    double nextRepeat = SteadySeconds() + MENU_REPEAT_DELAY;
+    auto keyToAct = [&]() -> int16_t {
+        double now = SteadySeconds();
+        if (int16_t press = TakeKeyPress()) {
+            heldKey = press;
+            nextRepeat = now + MENU_REPEAT_DELAY;
+            return press;
+        }
+        if (gnKeyCode == 0) {
+            heldKey = 0;
+            return 0;
+        }
+        if (gnKeyCode != heldKey) {
+            // Held without a press of its own: new unless it is the system's repeat of the
+            // key held since before a ClearKey.
+            heldKey = gnKeyCode;
+            nextRepeat = now + MENU_REPEAT_DELAY;
+            return gnKeyCode == gnKeyDown ? 0 : gnKeyCode;
+        }
+        if (now < nextRepeat) return 0;
+        nextRepeat += MENU_REPEAT_PACE;
+        if (nextRepeat < now) nextRepeat = now + MENU_REPEAT_PACE; // a late pass does not burst
+        return gnKeyCode;
+    };
     // One pass of the loop: the result when the box is to close.
     auto pass = [&]() -> std::optional<int16_t> {
-        switch (gnKeyCode) {
+        switch (keyToAct()) {
         case KEY_RETURN:
         case KEY_NUMPAD0:
         case KEY_INSERT:
@@ -92,24 +124,25 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
             break;
         case KEY_UP:
         case KEY_NUMPAD8:
-            if (first < gnMouseIndex) {
-                --gnMouseIndex;
-                WaitTime(1);
-            }
+            if (first < gnMouseIndex) --gnMouseIndex;
             break;
         case KEY_DOWN:
         case KEY_NUMPAD2:
-            if (gnMouseIndex < last) {
-                ++gnMouseIndex;
-                WaitTime(1);
-            }
+            if (gnMouseIndex < last) ++gnMouseIndex;
             break;
         default: break;
         }
-        if (gnMouseButton == MB_LEFT && first <= gnMouseIndex && gnMouseIndex <= last &&
+        // A click counts even when its release came before this pass looked.
+        int16_t button = gnMouseButton;
+        if (gnMouseClick != 0) {
+            button = gnMouseClick;
+            if (gnMouseClickIndex >= 0) gnMouseIndex = gnMouseClickIndex;
+            gnMouseClick = 0;
+        }
+        if (button == MB_LEFT && first <= gnMouseIndex && gnMouseIndex <= last &&
             items(gnMouseIndex).nState == 0)
             return gnMouseIndex;
-        if (gnMouseButton == MB_RIGHT && allowCancel) return MENU_CANCEL;
+        if (button == MB_RIGHT && allowCancel) return MENU_CANCEL;
         if (gnMode == MODE_END) return MENU_CLOSED;
         if (timeout && wholeSeconds() - start > *timeout) return MENU_TIMEOUT;
         if (gnMouseIndex != prev) {

@@ -80,7 +80,9 @@ void OpenWave(const std::string& path, int16_t channel) {
 
 void LoadSE(int16_t slot, const std::string& relPath) {
     Try([&] {
-        gtSE(slot).sPath = LCase(PathJoin(gsDataPath, relPath));
+        // The data folder stays as stored (a sibling folder may differ only in case); the
+        // part below it is lower-cased and found without regard to case.
+        gtSE(slot).sPath = PathJoin(gsDataPath, LCase(relPath));
         gtSE(slot).nLoop = 0;
         OpenWave(gtSE(slot).sPath, slot);
     });

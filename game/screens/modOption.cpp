@@ -43,8 +43,9 @@ int16_t Main_Option() {
     int16_t row = 1;
     VbArray<tMenuItem> items;
     tSetting& s = gtSetting;
+    // Cleared once: a press made while a change is confirmed counts for the next round.
+    ClearKey();
     for (;;) {
-        ClearKey();
         SetOptionMenu(items);
         row = SelectMenu(2, 16, 16, items, VB_FALSE, 0, row);
         DoEvents();

@@ -56,6 +56,8 @@ int16_t Main_Title() {
     SetTitleMenu(items);
     PlayMusic(1);
 
+    // Presses made before the menu (on the screen before, during the logo) do not choose.
+    ClearKey();
     int16_t result;
     int16_t chosen = SelectMenu(3, 16, 16, items, VB_FALSE, 0, std::nullopt, 15);
     if (chosen == MENU_TIMEOUT) {

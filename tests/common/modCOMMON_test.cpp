@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(PathJoinTest, ExactlyOneSeparator) {
@@ -70,6 +71,56 @@ TEST_F(Waits, EndedBySkipOnlyWhenEnabled) {
     t0 = SteadySeconds();
     WaitTime(2);
     EXPECT_GE(SteadySeconds() - t0, 0.15);
+}
+
+namespace {
+// Returns at a moment when the clock, counted in units of 1/scale second, is `frac` into a
+// unit: the waits round their start to a whole unit, so their length depends on that phase.
+double atPhase(double scale, double frac) {
+    for (;;) {
+        double u = SteadySeconds() * scale;
+        if (std::abs(u - std::floor(u) - frac) < 0.03) return SteadySeconds();
+    }
+}
+} // namespace
+
+// While the person has won the race (gnLRFLG 1) the tenths wait starts 0.03 s early and the
+// hundredths wait is 3 hundredths shorter; for the computer (0) or neither side (2) they
+// are not changed.
+TEST_F(Waits, ShortenedWhileThePlayerWonTheRace) {
+    gnSkipEnable = 0;
+    // Each wait three times: a busy machine can only lengthen a wait (a late wake-up) or
+    // shorten it (a late start of the measurement), so the shortest run bounds it from above
+    // and the longest from below.
+    auto measure = [](double scale, double frac, auto wait) {
+        double lo = 1e9, hi = 0;
+        for (int i = 0; i < 3; ++i) {
+            double t0 = atPhase(scale, frac);
+            wait();
+            double d = SteadySeconds() - t0;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        return std::pair{lo, hi};
+    };
+    for (int16_t flag : {0, 1, 2}) {
+        gnLRFLG = flag;
+        // 0.6 into a tenth: the start rounds up, unless it is taken 0.03 s earlier.
+        auto [tenthsLo, tenthsHi] = measure(10, 0.6, [] { WaitTime(1); });
+        auto [hundLo, hundHi] = measure(100, 0.3, [] { WaitTime100(10); });
+        if (flag == 1) {
+            EXPECT_LT(tenthsLo, 0.08) << "starts from the tenth before: 0.04 s";
+            EXPECT_LT(hundLo, 0.08) << "seven hundredths";
+        } else {
+            EXPECT_GT(tenthsHi, 0.12) << "flag " << flag << ": 0.14 s";
+            EXPECT_GT(hundHi, 0.085) << "flag " << flag << ": ten hundredths";
+        }
+    }
+    gnLRFLG = 1;
+    auto [lo, hi] = measure(100, 0.3, [] { WaitTime100(2); }); // never less than no wait
+    EXPECT_LT(lo, 0.01);
+    (void)hi;
+    gnLRFLG = 0;
 }
 
 TEST_F(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {

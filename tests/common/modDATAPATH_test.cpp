@@ -3,6 +3,7 @@
 #include "common/frmFILESEL.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
+#include "platform/TestSeams.h"
 #include "platform/Files.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
@@ -79,12 +80,12 @@ TEST_F(DataPathTest, ChooserModeZeroAllowsOkOnlyOnADataFolder) {
         EXPECT_EQ(f.form.Caption(), "ファイル選択");
         EXPECT_EQ(f.Dir1.Path(), empty);
         EXPECT_EQ(f.Drive1.Drive(), VolumeOf(empty));
-        EXPECT_EQ(f.txtFilePath.Text(), PathJoin(empty, "PROJVAVUZO2.TXT"));
+        EXPECT_EQ(f.txtFilePath.Text(), empty + "/PROJVAVUZO2.TXT"); // shown with "/"
         EXPECT_FALSE(f.cmdOK.Enabled());
         f.cmdOK.Click(); // refused while disabled
         EXPECT_EQ(gsFileSel, "");
         f.Dir1.SetPath(data);
-        EXPECT_EQ(f.txtFilePath.Text(), PathJoin(data, "PROJVAVUZO2.TXT"));
+        EXPECT_EQ(f.txtFilePath.Text(), data + "/PROJVAVUZO2.TXT");
         EXPECT_TRUE(f.cmdOK.Enabled());
         f.cmdOK.Click();
     });
@@ -167,4 +168,26 @@ TEST(FrmDATA, LoadCentresTheMessageAndTheBar) {
     EXPECT_EQ(frmDATA->barStatus.Left() * 2 + frmDATA->barStatus.Width(), w);
     EXPECT_LT(frmDATA->lblMessage.Top() + frmDATA->lblMessage.Height(), frmDATA->barStatus.Top());
     frmDATA->form.Unload();
+}
+
+// The folder list hides dot folders; the drive list offers the root, the home folder, then
+// the mounted volumes; the path box shows "/" between the parts.
+TEST_F(DataPathTest, ChooserListsWhatAPersonLooksFor) {
+    fs::create_directories(root.path / "data/.git");
+    fs::create_directories(root.path / "data/WAV");
+    ScriptedUi ui;
+    gsFileSel = data;
+    ui.chooser([&](tFrmFILESEL& f) {
+        std::vector<std::string> entries = DirListEntries(f.Dir1);
+        EXPECT_NE(std::find(entries.begin(), entries.end(), data + "/WAV"), entries.end());
+        EXPECT_EQ(std::find(entries.begin(), entries.end(), data + "/.git"), entries.end());
+        std::vector<std::string> drives = DriveListItems(f.Drive1);
+        ASSERT_GE(drives.size(), 2u);
+        EXPECT_EQ(drives[0], "/");
+        EXPECT_EQ(drives[1], fs::path(std::getenv("HOME")).lexically_normal().string());
+        EXPECT_EQ(f.txtFilePath.Text().find('\\'), std::string::npos);
+        f.cmdCANCEL.Click();
+    });
+    ShowFrmFILESEL(0, "データフォルダを指定してください。");
+    ui.expectDone();
 }

@@ -20,6 +20,8 @@ const char* const DELETE_DONE = "データの削除を終了しました。";
 const char* const SAME_FOLDER = "コピー先とコピー元には別のフォルダを指定してください。";
 const char* const SOURCE_TITLE = "コピー元を選択してください。";
 const char* const TARGET_TITLE = "コピー先を選択してください。";
+// Questions whose Yes deletes default to No.
+constexpr int DELETE_QUESTION = QUESTION | MB_DEFBUTTON2;
 const char* const REFUSED = "エラーが発生しました。\r\n75 パス名が無効です。";
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -234,7 +236,7 @@ TEST_F(HokanTest, DeleteWorksBackwards) {
     fs::permissions(root.path / "data/LOCKED.BIN", fs::perms::owner_read);
     fs::permissions(root.path / "data/DATA/SUB/b.bmp", fs::perms::owner_read);
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
     cmdDELETE_Click();
     EXPECT_FALSE(exists("data/DATA"));
     EXPECT_FALSE(exists("data/LOCKED.BIN"));
@@ -253,7 +255,7 @@ TEST_F(HokanTest, DeleteFailureEndsTheDeletion) {
     root.write("data/last.txt", "3");
     root.write("data/BMP/DEEP/x.bmp", "x"); // not listed: BMP cannot be removed
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES)
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
         .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK,
              [] {
                  idle();
@@ -275,7 +277,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
         dataFolder("data", "0,*.*\r\n");
         SaveDataPath(registered);
         ui.chooser(Pick(data));
-        ui.box(ASK_DELETE, QUESTION, MR_YES).box(DELETE_DONE, INFO);
+        ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO);
         cmdDELETE_Click();
         EXPECT_TRUE(fs::is_empty(data));
         EXPECT_EQ(LoadDataPath(), registered == data ? "" : other);
@@ -289,7 +291,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
 TEST_F(HokanTest, DeleteNoKeepsEverything) {
     std::string data = dataFolder("data", "0,*.*\r\n");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_NO);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_NO);
     cmdDELETE_Click();
     EXPECT_TRUE(exists("data/PROJVAVUZO2.TXT"));
     ui.expectDone();
@@ -322,7 +324,7 @@ TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
     std::string data = dataFolder("data", list);
     root.write("data/BMP/A.BMP", "a");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, QUESTION, MR_YES);
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES);
     for (int i = 0; i < 5; ++i) ui.box(REFUSED, WARNING);
     ui.box(DELETE_DONE, INFO);
     cmdDELETE_Click();
@@ -330,6 +332,75 @@ TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
     EXPECT_EQ(root.read("victim.txt"), "v");
     EXPECT_FALSE(exists("data/BMP"));
     EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(6/6)");
+    ui.expectDone();
+}
+
+// Symbolic links never lead the work out of the chosen folders: copying refuses a link out
+// of the source or the target (warned and counted, the rest goes on), deleting removes a
+// link as a link and never what it points to.
+TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
+    root.write("outside/dir/o.wav", "o");
+    root.write("outside/secret.txt", "s");
+    root.write("outside/tdir/keep.bmp", "k");
+    root.write("outside/target.txt", "t");
+    fs::permissions(root.path / "outside/secret.txt", fs::perms::owner_read);
+    auto link = [&](const std::string& to, const std::string& at) {
+        fs::create_symlink(to, root.path / at);
+    };
+    dataFolder("src", "1,WAV\r\n0,*.TXT\r\n1,BMP\r\n1,OWN\r\n");
+    root.write("src/real.txt", "r");
+    root.write("src/BMP/A.BMP", "a");
+    root.write("src/BMP/C.BMP", "c");
+    root.write("src/own/x.bmp", "x");
+    link(root.str() + "/outside/dir", "src/WAV");             // a folder outside
+    link(root.str() + "/outside/secret.txt", "src/leak.txt"); // a file outside
+    link("real.txt", "src/same.txt");                         // a file inside: copied
+    link("own", "src/OWN");                                   // a folder inside: copied
+    fs::create_directories(dst);
+    link(root.str() + "/outside/tdir", "dst/BMP");         // would write outside
+    link(root.str() + "/outside/target.txt", "dst/t.txt"); // a target file outside
+    root.write("src/t.txt", "new");
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box(ASK_COPY, QUESTION, MR_YES)
+        .box(REFUSED, WARNING, MR_OK, busy("(0/4)"))  // WAV
+        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // leak.txt
+        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // t.txt
+        .box(REFUSED, WARNING, MR_OK, busy("(2/4)")); // BMP
+    ui.box(ASK_REGISTER, QUESTION, MR_NO).box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_FALSE(exists("dst/WAV"));
+    EXPECT_FALSE(exists("dst/leak.txt"));
+    EXPECT_EQ(root.read("dst/real.txt"), "r");
+    EXPECT_EQ(root.read("dst/same.txt"), "r");
+    EXPECT_EQ(root.read("dst/OWN/x.bmp"), "x");
+    EXPECT_EQ(root.read("outside/target.txt"), "t");
+    EXPECT_FALSE(exists("outside/tdir/A.BMP"));
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(4/4)");
+    ui.expectDone();
+
+    std::string data = dataFolder("data", "1,WAV\r\n0,leak.txt\r\n0,*.BIN\r\n1,SUB\r\n"
+                                          "0,LNK\\o.wav\r\n0,LNK\\*.*\r\n");
+    link(root.str() + "/outside/dir", "data/WAV");
+    link(root.str() + "/outside/secret.txt", "data/leak.txt");
+    link(root.str() + "/outside/secret.txt", "data/leak.bin");
+    link(root.str() + "/outside/dir", "data/LNK");
+    root.write("data/SUB/own.bmp", "b");
+    link(root.str() + "/outside/secret.txt", "data/SUB/f.wav");
+    link(root.str() + "/outside/dir", "data/SUB/d");
+    ui.chooser(Pick(data));
+    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
+        .box(REFUSED, WARNING, MR_OK, busy("(0/6)"))  // LNK\*.*
+        .box(REFUSED, WARNING, MR_OK, busy("(1/6)")); // LNK\o.wav
+    ui.box(DELETE_DONE, INFO);
+    cmdDELETE_Click();
+    for (const char* gone : {"data/WAV", "data/leak.txt", "data/leak.bin", "data/SUB"})
+        EXPECT_FALSE(fs::symlink_status(root.path / gone).type() != fs::file_type::not_found)
+            << gone;
+    EXPECT_TRUE(fs::is_symlink(root.path / "data/LNK"));
+    EXPECT_EQ(root.read("outside/dir/o.wav"), "o");
+    EXPECT_EQ(root.read("outside/secret.txt"), "s");
+    EXPECT_EQ(fs::status(root.path / "outside/secret.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
     ui.expectDone();
 }
 
@@ -365,8 +436,8 @@ TEST_F(HokanTest, ClearSaveData) {
         }
         writeFile(win + "/OTHER.TXT", "kept");
         SaveDataPath("/data");
-        ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_YES)
-            .box("データフォルダ設定も削除しますか？", QUESTION, c.second)
+        ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_YES)
+            .box("データフォルダ設定も削除しますか？", DELETE_QUESTION, c.second)
             .box("セーブデータを削除しました。", INFO);
         cmdCLEAR_Click();
         EXPECT_FALSE(fs::exists(win + "/TYPEDATA2.TXT"));
@@ -375,7 +446,7 @@ TEST_F(HokanTest, ClearSaveData) {
         EXPECT_EQ(LoadDataPath(), c.second == MR_YES ? "" : "/data");
         ui.expectDone();
     }
-    ui.box("セーブデータを削除します。\r\nよろしいですか？", QUESTION, MR_NO);
+    ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_NO);
     writeFile(GetWinDir() + "/TYPEDATA2.TXT", "flags");
     cmdCLEAR_Click();
     EXPECT_TRUE(fs::exists(GetWinDir() + "/TYPEDATA2.TXT"));

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::string CHR_ERROR = "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\n";
+const std::string CHR_ERROR = "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n";
 
 std::string crlf(const std::vector<std::string>& lines) {
     std::string s;
@@ -199,17 +199,25 @@ TEST_F(ChrData, SlotFailuresAreReportedAndReadingGoesOn) {
     EXPECT_EQ(gnSlotWav(0, 31), 31);
     EXPECT_EQ(gnSlotBgm(0), 12);
 
-    // A 16th and 17th victory line are each reported and dropped; the file goes on.
+    // Victory lines past the 15th are dropped; a section of 200 lines gives one box for the
+    // repeated fault, and the file goes on. A new load reports afresh.
     std::vector<std::string> f = {"[勝利]"};
-    for (int k = 1; k <= 17; ++k) f.push_back(std::to_string(k) + ",line" + std::to_string(k));
+    for (int k = 1; k <= 200; ++k) f.push_back(std::to_string(k) + ",line" + std::to_string(k));
     f.insert(f.end(), {"", "[ＢＧＭ]", "13", "END"});
     put("CHR04.TXT", f);
-    LoadBattleChr(4, 0, 0);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, CHR_ERROR + "インデックスが有効範囲にありません。");
+    for (int load = 0; load < 2; ++load) {
+        LoadBattleChr(4, 0, 0);
+        expectOneBox("インデックスが有効範囲にありません。");
+        EXPECT_EQ(gsChrMsg(0, 15), "line15");
+        EXPECT_EQ(gnSlotBgm(0), 13);
+    }
+    // The same fault in two sections is reported for each.
+    put("CHR08.TXT",
+        {"[能力値]", "1,x,3", "[ＢＧＭ]", "y", "[ＷＡＶ]", "a,b," + numbers(30, 3), "END"});
+    LoadBattleChr(8, 0, 0);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const MsgBoxCall& b : boxes) EXPECT_EQ(b.text, CHR_ERROR + "型が一致しません。");
     boxes.clear();
-    EXPECT_EQ(gsChrMsg(0, 15), "line15");
-    EXPECT_EQ(gnSlotBgm(0), 13);
 
     // A file that ends inside a section is reported once, not once per missing number.
     put("CHR06.TXT", {"[パターン]", "7,7,7,7,7"});

@@ -63,6 +63,16 @@ TEST_F(Input, EnterEscAndF10AreQueuedAndF10TogglesTheDebugWindow) {
     EXPECT_FALSE(frmDEBUG->form.Visible());
     EXPECT_EQ(gsInputQue, "K0DK1BK79K79");
     EXPECT_EQ(gnKeyCode, 121);
+    // Keys typed into the debug window reach the main window's handlers too.
+    press("F10");
+    ClearKey();
+    SendHostKey(frmDEBUG->form, "Down", true);
+    EXPECT_EQ(gnKeyCode, 40);
+    SendHostKey(frmDEBUG->form, "Down", false);
+    EXPECT_EQ(gnKeyCode, 0);
+    SendHostKey(frmDEBUG->form, "F10", true);
+    EXPECT_FALSE(frmDEBUG->form.Visible());
+    EXPECT_EQ(gsInputQue, "K28K79");
 }
 
 TEST_F(Input, EscRequestsASkipOnlyWhileSkippingIsEnabled) {
@@ -91,8 +101,48 @@ TEST_F(Input, AHeldKeyRepeatsItsKeyDownWithoutTheReleasesBetween) {
         press("A", false, true);
     }
     EXPECT_EQ(gsInputQue, "K41K41K41K41");
+    EXPECT_EQ(gsKeyPress, "41"); // one press for the loops that step on presses
     release("A");
     EXPECT_EQ(gnKeyCode, 0);
+}
+
+// A press whose release arrives with it (touchpads, quick taps) is not lost to WaitKey: the
+// wait ends on Enter or a left click so pressed, and not on Esc or a right click.
+TEST_F(Input, WaitKeyTakesPressesReleasedBeforeItLooked) {
+    std::vector<std::function<void()>> runs = {
+        [&] {
+            press("Return");
+            release("Return");
+        },
+        [&] {
+            SimulateMouseDown(frmMAIN->PIC(1), MB_LEFT);
+            SimulateMouseUp(frmMAIN->PIC(1), MB_LEFT);
+        },
+        [&] {
+            lblPIC_MouseDown(2, MB_LEFT);
+            lblPIC_MouseUp(2, MB_LEFT);
+        },
+    };
+    for (auto& tap : runs) {
+        int ticks = 0;
+        Timer t(30);
+        t.onTimer = [&] {
+            if (++ticks == 1) {
+                press("Esc");
+                release("Esc");
+                SimulateMouseDown(frmMAIN->PIC(1), MB_RIGHT);
+                SimulateMouseUp(frmMAIN->PIC(1), MB_RIGHT);
+            } else if (ticks == 3) {
+                tap();
+            }
+        };
+        t.SetEnabled(true);
+        WaitKey();
+        t.SetEnabled(false);
+        EXPECT_GE(ticks, 3);
+        EXPECT_EQ(gsKeyPress, "");
+        EXPECT_EQ(gnMouseClick, 0);
+    }
 }
 
 TEST_F(Input, TheWindowSeesKeysWhileAnEntryBoxHasTheFocus) {

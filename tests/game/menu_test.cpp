@@ -3,6 +3,7 @@
 #include "common/modCOMMON.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modMENU_Box.h"
+#include "platform/TestSeams.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include <gtest/gtest.h>
@@ -34,22 +35,68 @@ struct MenuTest : ::testing::Test {
 };
 } // namespace
 
-TEST_F(MenuTest, HeldDownArrowStepsEveryTenthAndStopsOnTheLastLine) {
-    auto items = menu({0, 0, 0, 0, 0});
-    at(0.0, [] { gnKeyCode = 40; });
+// Keys as the window system delivers them. A tap moves one row; a key held on repeats only
+// after a first delay, then every tenth, and stops on the last line.
+TEST_F(MenuTest, ATapMovesOneRowAHeldKeyRepeatsAfterAFirstDelay) {
+    auto items = menu({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Form& f = frmMAIN->form;
     std::vector<int16_t> seen;
-    at(0.25, [&] { seen.push_back(gnMouseIndex); });
-    at(1.0, [&] {
-        seen.push_back(gnMouseIndex);
-        gnKeyCode = 13;
+    auto look = [&] { seen.push_back(gnMouseIndex); };
+    at(0.0, [&] { SendHostKey(f, "Down", true); });
+    at(0.13, [&] { SendHostKey(f, "Down", false); }); // an ordinary tap
+    at(0.5, look);
+    at(0.6, [&] { SendHostKey(f, "Down", true); });
+    at(0.9, look); // moved once, not yet repeating
+    at(1.45, [&] { SendHostKey(f, "Down", false); });
+    at(1.6, look); // repeats at about 1.0, 1.1, 1.2, 1.3, 1.4
+    at(1.7, [&] { SendHostKey(f, "Down", true); });
+    at(4.0, look); // held on: stops on the last line
+    at(4.1, [&] {
+        SendHostKey(f, "Down", false);
+        SendHostKey(f, "Return", true);
+        SendHostKey(f, "Return", false);
     });
-    double start = SteadySeconds();
-    EXPECT_EQ(run(items), 4);
-    EXPECT_GE(SteadySeconds() - start, 0.4); // four steps of a tenth each
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_GE(seen[0], 1);
-    EXPECT_LE(seen[0], 3); // paced, not all at once
-    EXPECT_EQ(seen[1], 4);
+    EXPECT_EQ(run(items), 9);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 2);
+    EXPECT_GE(seen[2], 6);
+    EXPECT_LE(seen[2], 8);
+    EXPECT_EQ(seen[3], 9);
+}
+
+// A press and its release that arrive together (between two passes of the loop) still
+// count once: keys, a left click on a line, a right click.
+TEST_F(MenuTest, PressesReleasedBeforeTheLoopLooksStillCount) {
+    auto items = menu({0, 0, 0, 0});
+    Form& f = frmMAIN->form;
+    std::vector<int16_t> seen;
+    at(0.1, [&] {
+        for (int i = 0; i < 2; ++i) {
+            SendHostKey(f, "Down", true);
+            SendHostKey(f, "Down", false);
+        }
+    });
+    at(0.3, [&] { seen.push_back(gnMouseIndex); });
+    at(0.4, [&] {
+        SendHostKey(f, "Return", true);
+        SendHostKey(f, "Return", false);
+    });
+    EXPECT_EQ(run(items), 2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 2); // two taps, two rows
+
+    at(0.1, [] {
+        lblPIC_MouseMove(3);
+        lblPIC_MouseDown(3, MB_LEFT);
+        lblPIC_MouseUp(3, MB_LEFT);
+    });
+    EXPECT_EQ(run(items), 3);
+    at(0.1, [] {
+        lblPIC_MouseDown(1, MB_RIGHT);
+        lblPIC_MouseUp(1, MB_RIGHT);
+    });
+    EXPECT_EQ(run(items, -1), MENU_CANCEL);
 }
 
 TEST_F(MenuTest, GreyedItemCannotBeChosenAndHeadingIsOutOfReach) {

@@ -1,5 +1,8 @@
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/frmMAIN.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/Runtime.h"
 #include "platform/TestSeams.h"
 #include <gtest/gtest.h>
 
@@ -36,4 +39,26 @@ TEST(ModeLoop, UnknownModesOnlyYield) {
     RunMode();
     EXPECT_EQ(gnMode, 1234);
     gnMode = 0;
+}
+
+// A screen that fails is reported by Main's handler ("エラー発生", "Main:" and the error's
+// description) and the loop goes on with the title. Here the options fail: their window has
+// none of the menu lines they draw on (and no music to play, which the music reports itself).
+TEST(ModeLoop, AFailedScreenIsReportedAndTheTitleComesNext) {
+    std::vector<MsgBoxCall> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        if (c.title == "エラー発生") boxes.push_back(c);
+        return int(MR_OK);
+    });
+    tFrmMAIN* kept = frmMAIN;
+    frmMAIN = new tFrmMAIN;
+    gnMode = 5000;
+    RunMode();
+    EXPECT_EQ(gnMode, 1000);
+    delete frmMAIN;
+    frmMAIN = kept;
+    SetMsgBoxResponder(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Main:\r\n" + ErrorDescription(ERR_CONTROL_ARRAY));
+    EXPECT_EQ(boxes[0].style, int(MB_CRITICAL));
 }

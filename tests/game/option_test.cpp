@@ -97,6 +97,21 @@ TEST_F(OptionTest, ValuesCycleAndAreSavedOnLeaving) {
     EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
 }
 
+// A second Enter pressed while the first change is still being confirmed counts too.
+TEST_F(OptionTest, EveryPressCountsEvenDuringTheConfirmation) {
+    Form& f = frmMAIN->form;
+    auto tap = [&f](const char* key) {
+        SendHostKey(f, key, true);
+        SendHostKey(f, key, false);
+    };
+    script.at(0.3, [&] { tap("Return"); }); // on the 体力 row
+    script.at(0.5, [&] { tap("Return"); }); // during the half-second confirmation
+    for (double t : {2.0, 2.2, 2.4}) script.at(t, [&] { tap("Down"); });
+    script.at(2.7, [&] { tap("Return"); }); // もどる
+    EXPECT_EQ(run(), 1000);
+    EXPECT_EQ(gtSetting.nHP, 0); // 20, 40, 10: two changes
+}
+
 TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
     gtSetting.n1P(0) = 1;
     plan = {4, 5};

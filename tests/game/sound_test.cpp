@@ -54,8 +54,7 @@ TEST_F(SoundEffects, SlotsLoadPlayReplaceAndStop) {
     EXPECT_EQ(gnWaveHandle.UBound(), 7);
     EXPECT_NE(gnWaveHandle(7), 0);
     for (int ch = 0; ch <= 6; ++ch) EXPECT_EQ(gnWaveHandle(ch), 0);
-    EXPECT_EQ(gtSE(7).sPath, LCase(gsDataPath + "\\WAV\\SE0001.WAV"));
-    EXPECT_NE(gtSE(7).sPath, gsDataPath + "\\WAV\\SE0001.WAV"); // the name had capitals
+    EXPECT_EQ(gtSE(7).sPath, gsDataPath + "\\wav\\se0001.wav");
     EXPECT_EQ(gtSE(7).nLoop, 0);
 
     PlaySE(7, 7);
@@ -91,6 +90,22 @@ TEST_F(SoundEffects, SlotsLoadPlayReplaceAndStop) {
     EXPECT_EQ(gnWaveHandle.UBound(), 0);
 }
 
+// Beside the data folder "Data" stands a folder "data": the slot's file is looked up only
+// below the data folder as stored, without regard to case there.
+TEST_F(SoundEffects, TheDataFolderKeepsItsCaseBelowItCaseDoesNotMatter) {
+    dir.write("data/wav/se0003.wav", audiofix::SineWav(0.1));
+    dir.write("Data/WAV/Se0004.wAV", audiofix::SineWav(0.1));
+    ASSERT_EQ(OpenMixer(), VB_TRUE);
+    LoadSE(1, "WAV\\SE0001.WAV"); // only in Data
+    EXPECT_NE(gnWaveHandle(1), 0);
+    EXPECT_EQ(HostPath(gtSE(1).sPath), dir.str() + "/Data/WAV/SE0001.WAV");
+    LoadSE(2, "WAV\\SE0003.WAV"); // only in data: not this data folder's sound
+    EXPECT_EQ(gnWaveHandle(2), 0);
+    LoadSE(3, "WAV\\SE0004.WAV");
+    EXPECT_NE(gnWaveHandle(3), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SoundEffects, WithoutADeviceTheGameIsSilentAndNothingFails) {
     audiofix::AudioDriver none("no-such-driver");
     EXPECT_EQ(OpenMixer(), VB_FALSE);
@@ -98,7 +113,7 @@ TEST_F(SoundEffects, WithoutADeviceTheGameIsSilentAndNothingFails) {
     LoadSE(7, "WAV\\SE0001.WAV");
     EXPECT_EQ(gnWaveHandle.UBound(), 7);
     EXPECT_EQ(gnWaveHandle(7), 0);
-    EXPECT_EQ(gtSE(7).sPath, LCase(gsDataPath + "\\WAV\\SE0001.WAV"));
+    EXPECT_EQ(gtSE(7).sPath, gsDataPath + "\\wav\\se0001.wav");
     PlaySE(7, 7);
     StopSE(7);
     OpenWave(gtSE(7).sPath, 3);

@@ -187,7 +187,7 @@ TEST_F(Startup, AFailedSettingsWriteIsReportedAndKeepsTheOldFile) {
     gtSetting.nHP = 2;
     SaveSetting();
     ASSERT_EQ(boxes.size(), 1u);
-    const std::string head = "ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\n";
+    const std::string head = "ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\r\n";
     EXPECT_EQ(boxes[0].text.substr(0, head.size()), head);
     EXPECT_GT(boxes[0].text.size(), head.size()); // and the error's description
     EXPECT_EQ(boxes[0].style, MB_CRITICAL);

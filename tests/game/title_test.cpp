@@ -86,7 +86,7 @@ TEST_F(TitleTest, EachItemGivesItsModeAndSideEffects) {
         EXPECT_TRUE(musicSeen);
         EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled()) << "music still on after item " << c.item;
         EXPECT_FALSE(frmMAIN->PIC(0).Visible());
-        EXPECT_EQ(gtSE(1).sPath, LCase(data.str() + "\\WAV\\SE0001.WAV"));
+        EXPECT_EQ(gtSE(1).sPath, data.str() + "\\wav\\se0001.wav");
     }
 }
 

@@ -289,7 +289,7 @@ TEST_F(Typing, MissGivesANewWordAndTheComputerGoesOn) {
     EXPECT_EQ(m->txtINPUT(0).Text(), "");
     int n = wordNumber(m->lblEXNAME(0).Caption());
     EXPECT_TRUE(n >= 21 && n <= 30) << n;
-    EXPECT_EQ(gtSE(3).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0011.WAV")));
+    EXPECT_EQ(gtSE(3).sPath, PathJoin(gsDataPath, "wav\\se0011.wav"));
     EXPECT_EQ(m->lblEXNAME(1).Caption(), "ながいことば");
     EXPECT_EQ(m->txtINPUT(1).Text(), "なが");
     gfComLast -= 5;

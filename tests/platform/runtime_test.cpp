@@ -1,5 +1,7 @@
+#include "platform/Clock.h"
 #include "platform/Runtime.h"
 #include "platform/Strings.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(Numbers, ConversionsRoundHalfToEven) {
@@ -95,4 +97,33 @@ TEST(Numbers, ValTakesOnlyTheLeadingNumber) {
                  {"0x1F", 0},   {"1e3", 1000}, {"2e", 2},       {"&H1F", 31},  {"", 0},
                  {".5", 0.5},   {"+7", 7},     {"-", 0}};
     for (auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
+
+// Seeds come from the time of day in whole seconds: the same seed repeats its draws, and seeds
+// one or a few seconds apart must give draws as unrelated as independent ones.
+TEST(RandomGenerator, SameSeedRepeatsNeighbouringSeedsDoNot) {
+    Randomize(-4321);
+    double a = Rnd(), b = Rnd();
+    Randomize(-4321);
+    EXPECT_EQ(Rnd(), a);
+    EXPECT_EQ(Rnd(), b);
+    // The seed counts in single precision, as the runtime takes it.
+    Randomize(-12345.678);
+    a = Rnd();
+    Randomize(double(float(-12345.678)));
+    EXPECT_EQ(Rnd(), a);
+
+    for (int gap : {1, 3}) {
+        int same = 0;
+        const int trials = 1000;
+        for (int s = 0; s < trials; ++s) {
+            Randomize(-(30000.0 + s));
+            int first = int(std::floor(Rnd() * 10));
+            Randomize(-(30000.0 + s + gap));
+            same += int(std::floor(Rnd() * 10)) == first;
+        }
+        // Independent draws agree in a tenth of the cases (about 100 of 1000, sigma ~9.5).
+        EXPECT_GT(same, 60) << "gap " << gap;
+        EXPECT_LT(same, 140) << "gap " << gap;
+    }
 }

@@ -228,3 +228,48 @@ TEST(SurfacePicture, ClearingShowsThePictureAgainAndRemovingItForgetsIt) {
     EXPECT_FALSE(s.HasPicture());
     EXPECT_EQ(pixels(s), std::vector<int64_t>(100, 0x00FF00));
 }
+
+// A picture is read only as far as its surface shows it, and one whose header claims more
+// than can sensibly be decoded is refused before decoding: 1,080 bytes of run-length BMP
+// can claim 5000 x 5000.
+TEST(SurfacePicture, LargePicturesAreClippedAndHugeOnesRefused) {
+    TempDir dir;
+    Surface art(30, 20);
+    paintCodes(art, 30, 20);
+    std::string big = dir.str() + "/BIG.BMP";
+    ASSERT_TRUE(art.SaveImage(big));
+    Surface s(10, 8);
+    s.LoadPicture(big);
+    ASSERT_TRUE(s.HasPicture());
+    EXPECT_EQ(s.Width(), 10);
+    EXPECT_EQ(s.Point(9, 7), code(9, 7));
+
+    auto le = [](std::string& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string bmp = "BM";
+    le(bmp, 1080, 4);
+    le(bmp, 0, 4);
+    le(bmp, 1078, 4); // pixel data offset
+    le(bmp, 40, 4);
+    le(bmp, 5000, 4);
+    le(bmp, 5000, 4);
+    le(bmp, 1, 2);
+    le(bmp, 8, 2);
+    le(bmp, 1, 4); // run-length 8 bits
+    le(bmp, 2, 4);
+    le(bmp, 0, 4);
+    le(bmp, 0, 4);
+    le(bmp, 256, 4);
+    le(bmp, 0, 4);
+    bmp += std::string(1024, '\0'); // palette
+    bmp += std::string("\0\1", 2);  // end of bitmap
+    ASSERT_EQ(bmp.size(), 1080u);
+    for (bool autoSize : {false, true}) {
+        Surface target(100, 100);
+        target.autoSize = autoSize;
+        target.LoadPicture(dir.write("BOMB.BMP", bmp));
+        EXPECT_FALSE(target.HasPicture()) << autoSize;
+        EXPECT_EQ(target.Width(), 100);
+    }
+}

@@ -83,6 +83,45 @@ TEST(WaveMix, MalformedRecordsAndUnknownHandlesAreRefused) {
     EXPECT_EQ(WaveMixLoadedWaves(), 0);
 }
 
+// Tiny files whose headers claim what the mixer would turn into huge buffers, or formats it
+// cannot read, are refused before the mixer sees them; ordinary waves still load.
+TEST(WaveMix, WavesWithInsaneHeadersAreRefused) {
+    auto patched = [](std::string w, size_t at, uint32_t v, int bytes) {
+        std::string field;
+        audiofix::put(field, v, bytes);
+        return w.replace(at, field.size(), field);
+    };
+    const std::string tone = audiofix::SineWav(0.02, 440, 22050); // 882 bytes of samples
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loads;
+    } cases[] = {
+        {"plain PCM", tone, true},
+        {"8 kHz", patched(patched(tone, 24, 8000, 4), 28, 16000, 4), true},
+        {"data size past the end of the file", patched(tone, 40, 0x7FFFFFF0, 4), true},
+        {"1 Hz rate", patched(patched(tone, 24, 1, 4), 28, 2, 4), false},
+        {"1 Hz, data size past the end", patched(patched(tone, 24, 1, 4), 40, 0x7FFFFFF0, 4),
+         false},
+        {"MP3 inside a wave", patched(tone, 20, 0x55, 2), false},
+        {"no channels", patched(tone, 22, 0, 2), false},
+        {"300 channels", patched(tone, 22, 300, 2), false},
+        {"0-bit samples", patched(tone, 34, 0, 2), false},
+        {"no format chunk", patched(tone, 12, 0x4B4E554A, 4), false}, // "JUNK"
+    };
+    int32_t mixer = WaveMixConfigureInit(gameConfig());
+    ASSERT_NE(mixer, 0);
+    ASSERT_EQ(WaveMixActivate(mixer, true), WMIX_OK);
+    TempDir dir;
+    for (const Case& c : cases) {
+        int32_t wave = WaveMixOpenWave(mixer, dir.write("w.wav", c.file), 0, 0);
+        EXPECT_EQ(wave != 0, c.loads) << c.what;
+        if (wave) WaveMixFreeWave(mixer, wave);
+    }
+    EXPECT_EQ(WaveMixLoadedWaves(), 0);
+    EXPECT_EQ(WaveMixCloseSession(mixer), WMIX_OK);
+}
+
 TEST(WaveMix, WithoutADeviceActivationFailsCleanly) {
     audiofix::AudioDriver none("no-such-driver");
     int32_t mixer = WaveMixConfigureInit(gameConfig());

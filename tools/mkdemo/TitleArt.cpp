@@ -43,11 +43,14 @@ QImage Logo() {
     return img;
 }
 
-QImage Title() {
+} // namespace
+
+QImage TitlePicture(bool withName) {
     QImage img = Canvas(kClientW, kClientH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    // The arena fills the picture; the menu box of the title covers its upper left corner.
+    // The arena fills the picture; the menu box of the title and the options box cover its
+    // upper left corner, so the name stands to the right of them.
     p.save();
     p.scale(kClientW / 480.0, kClientH / 240.0);
     DrawArena(p, TimeOfDay::Evening, "", 7);
@@ -56,9 +59,12 @@ QImage Title() {
     shade.setColorAt(0, QColor(20, 10, 40, 160));
     shade.setColorAt(1, QColor(20, 10, 40, 0));
     p.fillRect(QRectF(0, 0, kClientW, 200), shade);
-    DrawLogo(p, {172, 26}, 1.12);
-    OutlinedText(p, QRectF(150, 118, 420, 30), Qt::AlignCenter, "タイピング対戦ゲーム",
-                 PictureFont(24, true), Qt::white, QColor(200, 40, 60), 5);
+    if (withName) {
+        const double left = kBoxesRight + 10, width = kClientW - 8 - left;
+        DrawLogo(p, {left, 30}, width / 356.0);
+        OutlinedText(p, QRectF(left, 112, width, 30), Qt::AlignCenter, "タイピング対戦ゲーム",
+                     PictureFont(22, true), Qt::white, QColor(200, 40, 60), 5);
+    }
     // Fighters on the ring: the champion in the middle, the others around.
     const struct {
         int chr;
@@ -76,9 +82,7 @@ QImage Title() {
     return img;
 }
 
-} // namespace
-
 void WriteTitleArt(DemoWriter& out, const std::string& folder) {
     WritePicture(out, "CG/LOGO.BMP", Logo());
-    WritePicture(out, folder + "/TITLE.BMP", Title());
+    WritePicture(out, folder + "/TITLE.BMP", TitlePicture());
 }

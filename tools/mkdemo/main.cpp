@@ -2,8 +2,17 @@
 #include "tools/mkdemo/MakeDemo.h"
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
+    // It only draws into images and writes files, so it runs in a terminal, over ssh and in
+    // scripts: without a display it takes the offscreen platform.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: keyduel-mkdemo DIR\n");
