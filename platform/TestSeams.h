@@ -66,3 +66,9 @@ int WaveMixPlaysStarted();
 // The open audio device's sampling rate and channel count (16-bit samples); false when no
 // device is open.
 bool AudioDeviceFormat(int& rate, int& channels);
+
+// Whether the open piece has been synthesised to its end, and how many pieces the
+// synthesiser has rendered since the program began (a piece heard again is not rendered
+// again).
+bool MidiRenderFinished();
+int MidiPiecesRendered();
