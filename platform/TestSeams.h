@@ -56,6 +56,10 @@ void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);
 // instead of the desktop, and its result is OpenWithDesktop's.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
+// Makes InstalledDataFolder look beside this folder as if the program ran from it (""
+// goes back to the running program's folder).
+void SetProgramFolder(const std::string& hostPath);
+
 // ---- sound
 
 // Waves loaded in the mixer session now, whether a channel is sounding, and how many plays
