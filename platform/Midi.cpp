@@ -201,7 +201,9 @@ struct Synthesis {
         if (!synth) return;
         if (!fontTried) {
             fontTried = true;
-            fluid_synth_sfload(synth, soundfont().c_str(), 1);
+            // A soundfont that cannot be read leaves the system's one.
+            if (fluid_synth_sfload(synth, soundfont().c_str(), 1) == FLUID_FAILED)
+                fluid_synth_sfload(synth, DEFAULT_SOUNDFONT, 1);
         }
         fluid_synth_system_reset(synth);
         fluid_player_t* player = new_fluid_player(synth);
@@ -345,6 +347,7 @@ std::shared_ptr<Rendering> renderingOf(const std::string& host, const std::strin
 
 bool MidiOpen(const std::string& winPath) {
     MidiClose();
+    setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // the player's choice, or the system's
     std::string bytes;
     Try([&] { bytes = ReadFileBytes(winPath); });
     double length = PieceLength(bytes);

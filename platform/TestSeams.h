@@ -32,6 +32,12 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = 
 enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 
+// The same at a screen pixel of the picture as the player sees it, scaled: x, y count from
+// the picture's top left corner (inside the black bars of full screen).
+void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
+// The window as the player sees it, 0xRRGGBB per pixel, row by row.
+std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height);
+
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);
 std::vector<std::string> DriveListItems(const DriveList& d);

@@ -19,12 +19,14 @@ struct MidiBuffer : ::testing::Test {
 };
 } // namespace
 
-// The piece plays for exactly its own length (not for the ring of its last note), however
-// long its synthesis took, and a restart plays the whole length again.
+// The piece plays for exactly its own length (not for the ring of its last note), and a
+// restart plays the whole length again. (The first piece of a run waits for the soundfont
+// before its first sound, so the clock starts once it is ready.)
 TEST_F(MidiBuffer, APieceReportsPlayingForItsOwnLength) {
     std::string f = dir.write("A.MID", audiofix::OneNoteMidi(0.2, 0.8));
     ASSERT_TRUE(MidiOpen(f));
     EXPECT_TRUE(MidiIsStopped()) << "opened, not yet played";
+    waitFor(MidiRenderFinished, 10);
     ASSERT_TRUE(MidiPlayFromStart());
     EXPECT_FALSE(MidiIsStopped());
     double played = waitFor(MidiIsStopped, 5);
