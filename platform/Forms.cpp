@@ -383,6 +383,14 @@ struct PixelView : QGraphicsView {
     void setMargins(int l, int t, int r, int b) { setViewportMargins(l, t, r, b); }
 };
 
+// Full screen; the window also takes the screen's whole area itself, for a desktop without a
+// window manager that would do it.
+void showFull(QWidget* v) {
+    QScreen* s = v->screen() ? v->screen() : QGuiApplication::primaryScreen();
+    v->showFullScreen();
+    if (s) v->setGeometry(s->geometry());
+}
+
 // The windowed multiple given by KEYDUEL_SCALE, 0 when it is not set.
 int envScale() {
     const char* v = std::getenv("KEYDUEL_SCALE");
@@ -437,17 +445,18 @@ struct FormPixels {
             v->setMinimumSize(0, 0);
             v->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             v->setMargins(mx, my, scr.width() - w * s - mx, scr.height() - h * s - my);
-            if (v->isVisible() && !v->isFullScreen()) v->showFullScreen();
+            if (v->isVisible() && !v->isFullScreen()) showFull(v);
         } else {
             v->shown = px.scale;
             v->setMargins(0, 0, 0, 0);
             bool wasFull = v->isFullScreen();
             if (wasFull) v->showNormal();
-            QPoint centre = v->geometry().center();
+            QRect avail = screenOf(f)->availableGeometry();
+            // Back from full screen the window is centred; otherwise it grows or shrinks about
+            // its centre, and stays on the screen.
+            QPoint centre = wasFull ? avail.center() : v->geometry().center();
             v->setFixedSize(w * px.scale, h * px.scale);
-            // The window grows or shrinks about its centre and stays on the screen.
-            if (v->isVisible() && !wasFull) {
-                QRect avail = screenOf(f)->availableGeometry();
+            if (v->isVisible()) {
                 QRect g(QPoint(0, 0), v->frameGeometry().size());
                 g.moveCenter(centre);
                 g.moveLeft(std::clamp(g.left(), avail.left(),
@@ -614,7 +623,7 @@ void showPixels(Form& f, QWidget* content, QWidget* view) {
     if (view == content) return;
     if (!view->isVisible()) FormPixels::apply(f);
     if (f.IsFullScreen())
-        view->showFullScreen();
+        showFull(view);
     else
         view->show();
     // Without a window system the view is never activated; its scene must be, so that the
