@@ -345,6 +345,12 @@ std::shared_ptr<Rendering> renderingOf(const std::string& host, const std::strin
 }
 } // namespace
 
+double MidiFileSeconds(const std::string& winPath) {
+    double length = -1;
+    Try([&] { length = PieceLength(ReadFileBytes(winPath)); });
+    return length;
+}
+
 bool MidiOpen(const std::string& winPath) {
     MidiClose();
     setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // the player's choice, or the system's

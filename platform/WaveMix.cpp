@@ -48,7 +48,8 @@ constexpr uint64_t MAX_CONVERTED_BYTES = 16u << 20;
 // it: a format the mixer's reader knows, a sane rate, channel count and sample width, and a
 // converted size under the cap. A tiny file claiming a 1 Hz rate would otherwise convert to
 // hundreds of megabytes. Only the chunk headers and the format chunk are read.
-bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels) {
+bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels,
+                      bool* truncated = nullptr) {
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -89,6 +90,7 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
             // The samples the file can hold (a data size beyond the file's end counts only
             // as far as the file goes), resampled to the device's rate and layout.
             uint64_t bytes = std::min(size, fileSize - pos - 8);
+            if (truncated) *truncated = bytes < size;
             uint64_t frames = bytes * 8 / (uint64_t(bits) * channels);
             uint64_t converted = frames * uint64_t(deviceRate) / rate + 1;
             return converted * uint64_t(deviceChannels) * 2 <= MAX_CONVERTED_BYTES;
@@ -98,6 +100,16 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
     return false;
 }
 
+} // namespace
+
+tWaveCheck CheckWaveFile(const std::string& winPath) {
+    tWaveCheck c;
+    if (FileExists(winPath))
+        c.loadable = waveHeaderIsSane(HostPath(winPath), DEFAULT_RATE, 2, &c.truncated);
+    return c;
+}
+
+namespace {
 bool isSession(int32_t mixer) {
     return mixer != 0 && mixer == session.handle;
 }

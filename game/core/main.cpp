@@ -1,23 +1,11 @@
 // The game's entry point.
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/modCHECK.h"
 #include "platform/Forms.h"
-#include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-    // --version and --help answer on the terminal, before any window.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("keyduel %s\n", KEYDUEL_VERSION);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: keyduel [/back]\n"
-                    "KEYDUEL, a Japanese typing battle game. The first start asks for the data\n"
-                    "folder (an installed game offers its demo data).\n"
-                    "  F11, Alt+Enter  full screen      Ctrl and +/-  window scale\n"
-                    "  --help          show this help   --version     show the version\n");
-        return 0;
-    }
+    // --help, --version, --stats and --check answer before anything of the game starts.
+    if (int status = RunCommandLine(argc, argv); status >= 0) return status;
     AppInit(argc, argv);
     SetAppTitle("KEYDUEL");
     Main();
