@@ -29,8 +29,9 @@ constexpr int MUSIC_RATE = 44100;
 constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/default-GM.sf2";
 // The notes still sounding when a piece ends die away in this much more.
 constexpr double TAIL_SECONDS = 2.0;
-// Rendered pieces kept for a later return (about 10 MB a minute of music).
-constexpr size_t MAX_CACHED_BYTES = 48u << 20;
+// Rendered pieces kept for a later return (about 10 MB a minute of music): the one playing
+// and, mostly, the one before it.
+constexpr size_t MAX_CACHED_BYTES = 16u << 20;
 constexpr int RENDER_BLOCK = 1024; // frames synthesised in one step
 
 struct Reader {
