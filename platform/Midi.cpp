@@ -30,8 +30,8 @@ constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/default-GM.sf2"
 // The notes still sounding when a piece ends die away in this much more.
 constexpr double TAIL_SECONDS = 2.0;
 // Rendered pieces kept for a later return (about 10 MB a minute of music): the one playing
-// and, mostly, the one before it.
-constexpr size_t MAX_CACHED_BYTES = 16u << 20;
+// and a short one before it, within the title's memory goal.
+constexpr size_t MAX_CACHED_BYTES = 8u << 20;
 constexpr int RENDER_BLOCK = 1024; // frames synthesised in one step
 
 struct Reader {
@@ -175,6 +175,8 @@ struct Synthesis {
         // The player follows the samples written, not the wall clock: it renders at full speed.
         fluid_settings_setstr(settings, "player.timing-source", "sample");
         fluid_settings_setnum(settings, "synth.gain", 0.6);
+        // Only the instruments the pieces use are read from the soundfont and kept.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
         synth = new_fluid_synth(settings);
         rate = wantRate;
         fontTried = false;
