@@ -53,13 +53,15 @@ char* argvKeep[] = {arg0, nullptr};
 void AppInit(int argc, char** argv) {
     if (app) return;
     if (argc > 0 && argv) {
+        // The toolkit takes out the words it knows (-platform xcb ...) and shortens the
+        // count; the program's command line is what is left.
         static int keepArgc = argc;
         app = new QApplication(keepArgc, argv);
+        SetCommandLine(keepArgc, argv);
     } else {
         app = new QApplication(argcKeep, argvKeep);
     }
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc > 0 && argv) SetCommandLine(argc, argv);
 }
 
 void SetAppTitle(const std::string& title) {
