@@ -15,6 +15,7 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/WaveMix.h"
+#include "tests/game/FastClock.h"
 #include "tests/platform/AudioFixtures.h"
 #include <cstdlib>
 #include <filesystem>
@@ -246,17 +247,7 @@ TEST_F(BattleScreen, DISABLED_StartVoiceOfOneSideMissing) {
 }
 
 TEST(BattleScreenVoices, VoicesUnderAFastClock) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=BattleScreen.DISABLED_*", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RunUnderFastClock("BattleScreen.DISABLED_*");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/game/FastClock.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -385,17 +386,7 @@ TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
 }
 
 TEST(BattleLoopFast, BattlesUnderAFastClock) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=BattleLoop.DISABLED_*", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RunUnderFastClock("BattleLoop.DISABLED_*");
 }
 
 } // namespace

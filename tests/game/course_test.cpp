@@ -25,6 +25,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/game/FastClock.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -245,18 +246,7 @@ struct CourseScreens : ::testing::Test {
     }
     // Runs a DISABLED_ test of this suite in a child process under a fast clock.
     static void runFast(const std::string& name) {
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("KEYDUEL_TIME_SCALE", "20", 1);
-            std::string filter = "--gtest_filter=CourseScreens.DISABLED_" + name;
-            execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-                  filter.c_str(), "--gtest_brief=1", (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        RunUnderFastClock("CourseScreens.DISABLED_" + name);
     }
 };
 } // namespace
@@ -660,17 +650,6 @@ TEST(CourseEndToEnd, EveryRunOfTheCourse) {
     for (const char* run :
          {"OnePlayerCourseToTheEnding", "LosingAndContinuingFinishesTheCourse",
           "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories"}) {
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("KEYDUEL_TIME_SCALE", "20", 1);
-            std::string filter = std::string("--gtest_filter=CourseRun.DISABLED_") + run;
-            execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-                  filter.c_str(), "--gtest_brief=1", (char*)nullptr);
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << run;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << run;
+        RunUnderFastClock(std::string("CourseRun.DISABLED_") + run);
     }
 }

@@ -3,9 +3,9 @@
 #include "common/modCOMMON.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modMENU_Box.h"
-#include "platform/TestSeams.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/TestSeams.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
+#include "tests/game/FastClock.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
 #include <filesystem>
@@ -535,17 +536,7 @@ TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
 }
 
 TEST(StatsBattlesFast, BattlesUnderAFastClock) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=StatsBattles.DISABLED_*", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RunUnderFastClock("StatsBattles.DISABLED_*");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/game/FastClock.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -314,15 +315,5 @@ TEST_F(DemoStories, DISABLED_EveryStoryRunsToItsEnd) {
 }
 
 TEST(DemoStoriesFast, StoriesUnderAFastClock) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=DemoStories.DISABLED_*", "--gtest_brief=1", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RunUnderFastClock("DemoStories.DISABLED_*");
 }

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "tests/game/FastClock.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -130,16 +131,5 @@ TEST_F(TitleTest, DISABLED_IdleUnderFastClock) {
 }
 
 TEST(TitleIdle, IdleForFifteenSecondsStartsTheDemo) {
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=TitleTest.DISABLED_IdleUnderFastClock", "--gtest_brief=1",
-              (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    RunUnderFastClock("TitleTest.DISABLED_IdleUnderFastClock");
 }
