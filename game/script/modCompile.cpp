@@ -160,6 +160,6 @@ void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& n
             }
         },
         [&](const RuntimeError& e) {
-            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\n" + e.description + "\n" + line, MB_CRITICAL);
+            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + e.description + "\r\n" + line, MB_CRITICAL);
         });
 }

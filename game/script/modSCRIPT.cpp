@@ -264,7 +264,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                   int16_t label, tRunHook hook) {
     if (label < 0 || label > nLabel.UBound()) {
-        MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
+        MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
         return RUN_BAD_LABEL;
     }
     tRunEnd result = RUN_ERROR;

@@ -153,7 +153,7 @@ TEST_F(Anime, ASeventhCommandStopsTheCompilationAndKeepsTheFirstSix) {
     privateData({3}, {{"SCR03C.TXT", seven}, {"SCR03B.TXT", {"command only,0,1,1"}}});
     load(3, 2, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\nインデックスが有効範囲にありません。\n"
+    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\nインデックスが有効範囲にありません。\r\n"
                              "command Move7,7,9,7");
     EXPECT_EQ(boxes[0].style, MB_CRITICAL);
     for (int n = 0; n <= 5; ++n) {
@@ -198,7 +198,7 @@ TEST_F(Anime, AMissingScriptLeavesTheSideWithoutCommands) {
     EXPECT_TRUE(boxes.empty());
     RunAnimeScript(gtBattleScr(1).nLabel, gtBattleScr(1).nCode, gtBattleScr(1).sText, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=1 gnLRFLG=1");
+    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=1");
 }
 
 // The battle runner knows no story statement: their cells are read one by one, and a

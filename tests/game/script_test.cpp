@@ -90,7 +90,7 @@ TEST_F(Script, EmptyScriptRunsFromLabelZeroAndReportsAnyOtherLabel) {
     gnLRFLG = 1;
     EXPECT_EQ(run(1), RUN_BAD_LABEL);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=1 gnLRFLG=1");
+    EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=1");
     EXPECT_EQ(boxes[0].style, MB_OKONLY);
 
     // A negative label is out of range the same way, and nothing runs.
@@ -98,7 +98,7 @@ TEST_F(Script, EmptyScriptRunsFromLabelZeroAndReportsAnyOtherLabel) {
     gnLRFLG = 0;
     EXPECT_EQ(run(-1), RUN_BAD_LABEL);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=-1 gnLRFLG=0");
+    EXPECT_EQ(boxes[1].text, "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=-1 gnLRFLG=0");
     EXPECT_EQ(flag(1), 0);
 }
 

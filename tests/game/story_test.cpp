@@ -120,7 +120,7 @@ TEST_F(StoryTest, FileWithoutEndRestartsAtItsLabel) {
 
 TEST_F(StoryTest, MissingFileIsReportedAndTheSceneEnds) {
     EXPECT_EQ(play(9), 0);
-    EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\nSCRNO=1 gnLRFLG=0"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=0"});
 }
 
 TEST_F(StoryTest, RuntimeErrorIsReportedOnceAndTheSceneEnds) {
