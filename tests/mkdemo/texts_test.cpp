@@ -1,7 +1,9 @@
 // The demo set's character files, battle scripts, stories and endings: read the way the
 // game reads them, and every file, picture, sound, label and music number they name is
 // in the set.
+#include "game/media/modGRAPHIC.h"
 #include "platform/Strings.h"
+#include "platform/Surface.h"
 #include "tests/mkdemo/DemoTree.h"
 #include "tools/mkdemo/Personality.h"
 #include "tools/mkdemo/Roster.h"
@@ -205,15 +207,70 @@ void CheckReferences(const Script& s, std::set<int>& patterns, const std::string
             EXPECT_TRUE(DemoHas("MUSIC/MUSIC" + ZeroPad(st.Num(1), 2) + ".MID"))
                 << rel << ": " << st.line;
         }
-        // Texts must fit their windows (full-width characters per line).
-        auto fits = [&](size_t from, size_t to, double width) {
-            for (size_t i = from; i < to && i < st.args.size(); ++i)
-                EXPECT_LE(DisplayWidth(Trim(st.args[i])), width) << rel << ": " << st.line;
-        };
-        if (k == "chrmsg") fits(1, 4, (280 - 12) / 12.0);
-        if (k == "advmsgbox") fits(2, 5, (260 - 12) / 11.0);
-        if (k == "msg") fits(2, 5, (320 - 12) / 12.0);
     }
+}
+
+// Where the message statements print, as the game sets the windows up: the text cell of
+// slot 0 is 320 wide after ginit, a msgbox gives a slot its width, advmsgbox always prints
+// into slot 0 at 260 wide, chrmsg into the talk window chrmsgbox describes.
+struct Windows {
+    std::map<int, int> width; // of each slot
+    int talkWidth = 0, talkSize = 0;
+};
+
+// A line fits when it ends inside the frame with the margin it starts with: printed from
+// x = 6 in the game's font at the statement's size, measured as the platform draws it.
+bool FitsWindow(const std::string& text, int size, int width) {
+    Surface s;
+    s.font.size = FontPoints(int16_t(size));
+    return 6 + s.TextWidth(Trim(text)) <= width - 6;
+}
+
+void CheckMessageWidths(const Script& s, const std::string& rel) {
+    Windows w;
+    auto fits = [&](const Statement& st, size_t from, int size, int width) {
+        EXPECT_GT(width, 0) << rel << ": no window for " << st.line;
+        for (size_t i = from; i < from + 3 && i < st.args.size(); ++i)
+            EXPECT_TRUE(FitsWindow(st.args[i], size, width))
+                << rel << ": \"" << st.args[i] << "\" is cut off at " << width << " px in "
+                << st.line;
+    };
+    for (const Statement& st : s.statements) {
+        const std::string& k = st.keyword;
+        if (k == "ginit") w.width[0] = 320;
+        if (k == "msgbox" && st.Num(5) == 1) w.width[st.Num(0)] = st.Num(3);
+        if (k == "chrmsgbox") {
+            w.talkSize = st.Num(1);
+            w.talkWidth = st.Num(2);
+        }
+        if (k == "msg") fits(st, 2, st.Num(1), w.width[st.Num(0)]);
+        if (k == "advmsgbox") {
+            w.width[0] = 260;
+            fits(st, 2, 11, 260);
+        }
+        if (k == "chrmsg" && st.Num(0) != 0) fits(st, 1, w.talkSize, w.talkWidth);
+        // The menu's lines are labels 304 wide in the 320-pixel box, at text size 12.
+        if (k == "select")
+            for (size_t i = 0; i < 4 && i < st.args.size(); ++i) {
+                Surface m;
+                m.font.size = FontPoints(12);
+                EXPECT_LE(m.TextWidth(Trim(st.args[i])), 304) << rel << ": " << st.line;
+            }
+    }
+}
+
+// Labels are numbered by the order of the no lines, whatever is written behind them: a
+// number written there must be that order, so the targets the generator writes mean what
+// they say.
+void CheckLabelNumbers(const Script& s, const std::string& rel) {
+    int order = 0;
+    for (const Statement& st : s.statements)
+        if (st.keyword == "no") {
+            ++order;
+            if (!st.args.empty()) {
+                EXPECT_EQ(st.Num(0), order) << rel << ": " << st.line;
+            }
+        }
 }
 
 bool Uses(const Script& s, const std::string& keyword) {
@@ -328,6 +385,8 @@ TEST(MkdemoTexts, BattleScriptsDefineSixCommandsCoveringEveryLevel) {
         }
         std::set<int> patterns;
         CheckReferences(s, patterns, rel);
+        CheckLabelNumbers(s, rel);
+        CheckMessageWidths(s, rel);
         for (const char* k : {"chrput", "gput", "wave", "flash", "miriwait"}) {
             EXPECT_TRUE(Uses(s, k)) << rel << " uses no " << k;
         }
@@ -350,6 +409,8 @@ TEST(MkdemoTexts, DemoScriptsTalkBeforeEveryOpponent) {
         EXPECT_TRUE(Uses(s, "chrmsgbox") && Uses(s, "chrmsg")) << rel;
         std::set<int> patterns;
         CheckReferences(s, patterns, rel);
+        CheckLabelNumbers(s, rel);
+        CheckMessageWidths(s, rel);
     }
 }
 
@@ -363,6 +424,20 @@ TEST(MkdemoTexts, StoriesUsePicturesChoicesFlagsAndABattle) {
         }
         std::set<int> patterns;
         CheckReferences(s, patterns, rel);
+        CheckLabelNumbers(s, rel);
+        CheckMessageWidths(s, rel);
+        // The course starts a story at label 1: the file opens with it, and the scene's
+        // set-up (screen, then background and characters) follows at once.
+        ASSERT_GE(s.statements.size(), 2u) << rel;
+        EXPECT_EQ(s.statements[0].keyword, "no") << rel << " runs nothing before label 1";
+        EXPECT_TRUE(s.statements[1].keyword == "ginit" || s.statements[1].keyword == "gload")
+            << rel << ": label 1 starts with " << s.statements[1].line;
+        for (const Statement& st : s.statements)
+            if (st.keyword == "load") {
+                std::string other = kProject + "/STORY" + P(st.Num(0)) + ".TXT";
+                ASSERT_TRUE(DemoHas(other)) << st.line;
+                EXPECT_TRUE(st.Num(1) >= 1 && st.Num(1) <= Check(other).labels) << st.line;
+            }
         for (const Statement& st : s.statements)
             if (st.keyword == "battle") {
                 EXPECT_TRUE(DemoHas(kProject + "/CHR" + P(st.Num(3) % 100) + ".TXT")) << st.line;

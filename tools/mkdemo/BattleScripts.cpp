@@ -5,6 +5,7 @@
 #include "tools/mkdemo/SoundEffects.h"
 #include "tools/mkdemo/SpriteSheet.h"
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -14,8 +15,8 @@ constexpr int kVisible = 1, kBackSlot = 2, kWork = 3;
 // Sound channels the scripts use, apart from the ones the battle itself takes.
 constexpr int kChHit = 4, kChSwish = 5, kChOwnVoice = 6, kChOtherVoice = 7;
 constexpr int kOwn = 0, kOther = 1;
-// Characters per line of the talk window (280 pixels at text size 12).
-constexpr double kTalkWidth = 22;
+// The talk window: 280 pixels wide, 62 high (three lines), text size 12.
+constexpr int kTalkWidth = 280, kTalkHeight = 62, kTalkSize = 12;
 
 struct Put {
     int pattern, whose;
@@ -258,11 +259,19 @@ std::vector<std::string> DemoScript(const Character& c) {
             for (auto& s : say) s = Fill(s, o.name);
             for (auto& s : answer) s = Fill(s, "", c.name);
         }
-        // Three lines of the talk window at most, each within its width.
+        // Three lines of the talk window at most, each within its width: a talk that
+        // does not fit is a fault of its text, not to be cut off on the screen.
         auto fit = [](const std::vector<std::string>& text) {
+            const double columns = WindowColumns(kTalkWidth, kTalkSize);
             std::vector<std::string> lines;
             for (const std::string& t : text)
-                for (const std::string& l : Wrap(t, kTalkWidth)) lines.push_back(l);
+                for (const std::string& l : Wrap(t, columns)) {
+                    if (DisplayWidth(l) > columns)
+                        throw std::runtime_error("talk line too wide for its window: " + l);
+                    lines.push_back(l);
+                }
+            if (lines.size() > 3)
+                throw std::runtime_error("talk too long for its window: " + lines[0]);
             lines.resize(3);
             return lines;
         };
@@ -272,7 +281,7 @@ std::vector<std::string> DemoScript(const Character& c) {
         w.Line("no " + Str(o.no + 1));
         // The field is not drawn yet when the talk starts: show both fighters first.
         w.Frame({Fig(kPatStand, kOther, kHomeX), Fig(kPatStand, kOwn, kHomeX)}, 0);
-        w.Line("chrmsgbox 0,12,280,62");
+        w.Line("chrmsgbox 0," + Str(kTalkSize) + "," + Str(kTalkWidth) + "," + Str(kTalkHeight));
         w.Voice(kOwn, o.no == c.rival ? kVoRival : kVoStart);
         w.Line("chrmsg 2," + say[0] + "," + say[1] + "," + say[2] + ",1,0");
         w.Voice(kOther, o.rival == c.no ? kVoRival : kVoStart);

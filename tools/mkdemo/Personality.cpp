@@ -1,5 +1,6 @@
 #include "tools/mkdemo/Personality.h"
 #include "platform/Strings.h"
+#include <cmath>
 #include <map>
 
 namespace {
@@ -96,7 +97,7 @@ std::map<P, Speech> Build() {
                    {"月が きれいね……。", "{opp}、あなたの 音は 澄んでいたわ。",
                     "また 会いましょう。"}},
         .mirrorMsg = {"鏡の 中の わたしに 勝っちゃった。", "ふしぎな 夜ね……。", "ふふっ。"},
-        .greet = {{"{opp}、あなたの 運勢を 占ってあげる。", "……今日は 負けの 相が 出ているわ。"},
+        .greet = {{"{opp}の 運勢を 占ってあげる。", "……今日は 負けの 相が 出てるわ。"},
                   {"こんばんは、{opp}。", "まほうの 打鍵を 見せてあげる。"}},
         .reply = {{"ふふ、おもしろい 人ね、{you}。"}, {"星が さわいでいるわ……。"}},
         .rivalGreet = "{opp}…… 星が あなたとの 決着を 告げているわ。",
@@ -283,6 +284,10 @@ double DisplayWidth(const std::string& text) {
     double w = 0;
     for (char32_t c : ToU32(text)) w += (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 0.5 : 1.0;
     return w;
+}
+
+double WindowColumns(int windowWidth, int size) {
+    return (windowWidth - 12) / std::round(size * 20.0 / 15.0);
 }
 
 std::vector<std::string> Wrap(const std::string& text, double maxWidth) {

@@ -36,6 +36,10 @@ struct Speech {
 const Speech& SpeechOf(Personality p);
 // Width of a text in full-width characters (a half-width character counts one half).
 double DisplayWidth(const std::string& text);
+// Full-width characters a line of a message window holds at a text size: the game prints
+// from x = 6 in its font, a full-width character size * 4/3 pixels wide (points on a screen
+// of 96 dots per inch), and the line must end with the same margin on the right.
+double WindowColumns(int windowWidth, int size);
 // Breaks a text into lines of at most `maxWidth`, at its spaces or after its
 // punctuation; a text that fits stays one line.
 std::vector<std::string> Wrap(const std::string& text, double maxWidth);

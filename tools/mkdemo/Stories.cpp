@@ -55,8 +55,28 @@ std::string Load(int slot, int picture, bool mask) {
     return "gload " + N(slot) + "," + N(picture) + ",0," + (mask ? "1" : "0");
 }
 
+// The labels of the stories, in the order of their no lines: the game numbers labels by
+// that order, and the course starts a story at label 1, its opening.
+enum Story1Label { kS1Opening = 1, kS1Rules, kS1NoRules, kS1Champion };
+enum Story4Label {
+    kS4Opening = 1,
+    kS4RulesHeard,
+    kS4NoRules,
+    kS4Rival,
+    kS4ToFinal,
+    kS4HostFights,
+    kS4HostWon,
+    kS4HostLost
+};
+std::string Label(int n) {
+    return "no " + N(n);
+}
+
+// The lines below are written for their windows: 16 full-width characters a line in the
+// message window (260 pixels at text size 11), 19 in the narration (320 pixels at 12).
 std::vector<std::string> Story1() {
     return {
+        Label(kS1Opening),
         "ginit 1",
         "midi 0," + N(kMusicStory),
         "midi 1,0",
@@ -64,34 +84,36 @@ std::vector<std::string> Story1() {
         Load(kSlotHost, kCgHost, true),
         Load(kSlotOverlay, kCgBunting, true),
         Scene(1, -1, 0, -1, 0, kSlotOverlay),
-        Narrate("ここは タイピング大会「キーデュエル杯」の 会場。",
-                "今年も 腕じまんの 打ち手たちが", "集まってきた。"),
+        Narrate("タイピング大会「キーデュエル杯」。", "今年も 腕じまんの 打ち手たちが",
+                "会場に 集まってきた。"),
         "msgbox 0,0,0,0,0,0",
         Scene(1, kSlotHost, 0, -1, 0, kSlotOverlay),
-        Say(1, "ようこそ！ わたしは 司会の ミコト。", "キーデュエル杯へ ようこそ！"),
+        Say(1, "こんにちは！", "わたしは 司会の ミコト。", "キーデュエル杯へ ようこそ！"),
         Scene(1, kSlotHost, 1, -1, 0, kSlotOverlay),
         Say(1, "この 大会では、ことばを 打つ", "速さと 正確さで 勝負するんだよ。"),
-        "select ミコト「ルールを 説明しようか？」,うん、聞かせて！,だいじょうぶ、知ってる,,1,2,0,0",
-        "no 1",
+        "select ミコト「ルールを 説明しようか？」,うん、聞かせて！,だいじょうぶ、知ってる,," +
+            N(kS1Rules) + "," + N(kS1NoRules) + ",0,0",
+        Label(kS1Rules),
         "flg " + N(kFlagRules) + ",1",
-        Say(1, "画面に 出た ことばを ローマ字で 打って、", "Enterキーで 決定！",
-            "先に 打てた ほうが 攻撃できるよ。"),
-        Say(1, "相手の ことばを 先に 打てば、", "その 攻撃を ふせぐことも できるんだ。"),
-        Say(1, "攻撃は パワー、テクニック、マジックの", "じゅんばんで まわってくるよ。",
-            "連続で 当てると コンボに なるからね！"),
-        "goto 3",
-        "no 2",
+        Say(1, "画面に 出た ことばを", "ローマ字で 打って、", "Enterキーで 決定！"),
+        Say(1, "先に 打てた ほうが", "攻撃できるよ。"),
+        Say(1, "相手の ことばを 先に 打てば、", "その 攻撃を ふせげるんだ。"),
+        Say(1, "攻撃は パワー、テクニック、", "マジックの じゅんばんで くるよ。",
+            "連続で 当てれば コンボだよ！"),
+        "goto " + N(kS1Champion),
+        Label(kS1NoRules),
         "flg " + N(kFlagRules) + ",0",
         Scene(1, kSlotHost, 2, -1, 0, kSlotOverlay),
-        Say(1, "さすが！ それなら 話は はやいね。"),
-        "goto 3",
-        "no 3",
+        Say(1, "さすが！", "それなら 話は はやいね。"),
+        "goto " + N(kS1Champion),
+        Label(kS1Champion),
         Load(kSlotChampion, kCgChampion, true),
         "wave 0,4,-1,13",
         "wave 1,4,0,0",
         Scene(0, kSlotHost, 2, kSlotChampion, 0, kSlotOverlay),
-        Say(1, "ふはは、今年も 余が 優勝を いただく。", "挑戦者ども、せいぜい 楽しませてくれ。"),
-        Say(0, "カイザー様……！ 前回の 王者だよ。", "決勝まで 勝ちあがれば 会えるはず！"),
+        Say(1, "ふはは、今年も 余が 優勝を", "いただく。 挑戦者ども、",
+            "せいぜい 楽しませてくれ。"),
+        Say(0, "カイザー様……！", "前回の 王者だよ。", "決勝まで 勝てば 会えるはず！"),
         Scene(1, kSlotHost, 1, -1, 0, kSlotOverlay),
         Say(1, "さあ、第一試合の はじまりだよ！", "がんばってね！", "", true),
         "midi 2,0",
@@ -100,8 +122,10 @@ std::vector<std::string> Story1() {
 }
 
 std::vector<std::string> Story4() {
-    const std::string battle = "battle 4,2,0," + N(kHost) + ",0,," + N(kChallenger) + ",1,,6,7";
+    const std::string battle = "battle 4,2,0," + N(kHost) + ",0,," + N(kChallenger) + ",1,," +
+                               N(kS4HostWon) + "," + N(kS4HostLost);
     return {
+        Label(kS4Opening),
         "ginit 1",
         "midi 0," + N(kMusicStory),
         "midi 1,0",
@@ -111,46 +135,47 @@ std::vector<std::string> Story4() {
         Load(kSlotChallenger, kCgChallenger, true),
         Load(kSlotOverlay, kCgSpotlights, true),
         Scene(1, -1, 0, -1, 0, kSlotOverlay),
-        Narrate("ついに 決勝戦。", "スポットライトが 夜の リングを てらす。"),
+        Narrate("ついに 決勝戦。", "夜の リングを スポットライトが", "てらしている。"),
         "msgbox 0,0,0,0,0,0",
         Scene(1, kSlotHost, 1, -1, 0, kSlotOverlay),
-        "chkflg " + N(kFlagRules) + ",1,2",
-        "no 1",
+        "chkflg " + N(kFlagRules) + "," + N(kS4RulesHeard) + "," + N(kS4NoRules),
+        Label(kS4RulesHeard),
         Say(1, "ここまで 来たね！", "ルールは もう ばっちりだね。"),
-        "goto 3",
-        "no 2",
-        Say(1, "ここまで 来たね！", "説明なしで 勝ちあがるなんて すごい！"),
-        "goto 3",
-        "no 3",
+        "goto " + N(kS4Rival),
+        Label(kS4NoRules),
+        Say(1, "ここまで 来たね！", "説明なしで 勝ちあがるなんて、", "すごい！"),
+        "goto " + N(kS4Rival),
+        Label(kS4Rival),
         "wave 0,4,-1,13",
         "wave 1,4,0,0",
         Scene(0, kSlotHost, 2, kSlotChampion, 0, kSlotOverlay),
-        Say(1, "待ちかねたぞ、挑戦者よ。", "余の 玉座を ゆずる つもりは ない。"),
+        Say(1, "待ちかねたぞ、挑戦者よ。", "余の 玉座は ゆずらぬ。"),
         Scene(1, kSlotHost, 2, kSlotChallenger, 2, kSlotOverlay),
         Say(1, "待った！ 王に 挑む 前に、", "この クロウが 相手だ。"),
         Scene(1, kSlotHost, 1, kSlotChallenger, 0, kSlotOverlay),
         Say(0, "クロウくん！？ ……よーし、", "ここは わたしが 相手を するよ！"),
         "select ミコト「どうする？」,このまま 決勝へ すすむ,ミコトに まかせる（ミコトで "
-        "戦う）,,4,5,0,0",
-        "no 4",
+        "戦う）,," +
+            N(kS4ToFinal) + "," + N(kS4HostFights) + ",0,0",
+        Label(kS4ToFinal),
         "flg " + N(kFlagHostFights) + ",0",
         Say(0, "わかった！ 決勝、がんばってね！", "", "", true),
         "midi 2,0",
         "end",
-        "no 5",
+        Label(kS4HostFights),
         "flg " + N(kFlagHostFights) + ",1",
         Say(0, "ここからは わたしが 戦うね！", "キーボード、借りるよ！", "", true),
         "midi 2,0",
         battle,
-        "no 6",
+        Label(kS4HostWon),
         "ginit 1",
         Load(kSlotBack, kCgFinal, false),
         Load(kSlotHost, kCgHost, true),
         Load(kSlotChallenger, kCgChallenger, true),
         Scene(1, kSlotHost, 1, kSlotChallenger, 2, -1),
-        Say(0, "やったー！ 勝ったよ！", "決勝も この ちょうしで いくからね！", "", true),
+        Say(0, "やったー！ 勝ったよ！", "決勝も この ちょうしで いくよ！", "", true),
         "end",
-        "no 7",
+        Label(kS4HostLost),
         "ginit 1",
         Load(kSlotBack, kCgFinal, false),
         Load(kSlotHost, kCgHost, true),
