@@ -86,6 +86,9 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
                 return false;
             if (channels < 1 || channels > 8 || rate < 4000 || rate > 192000) return false;
             if (bits < 4 || bits > 64) return false;
+            // The mixer's reader allocates the declared size before it reads: a header
+            // claiming gigabytes in a small file is refused, not trusted.
+            if (size > MAX_CONVERTED_BYTES) return false;
             // The samples the file can hold (a data size beyond the file's end counts only
             // as far as the file goes), resampled to the device's rate and layout.
             uint64_t bytes = std::min(size, fileSize - pos - 8);
