@@ -275,11 +275,86 @@ inline uint32_t combine(uint32_t d, uint32_t s, RasterOp op) {
     default: return s;
     }
 }
+
+// Four pixels at a time (the compiler's vector type; plain integer code where the machine
+// has no vectors), the rest one by one.
+using Px4 = uint32_t __attribute__((vector_size(16)));
+inline Px4 load4(const uint32_t* p) {
+    Px4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, Px4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+constexpr uint32_t OPAQUE = 0xFF000000u;
+
+// One run of n pixels; a copy within one surface reads a copy of its source, so the runs
+// never overlap.
+void runOp(uint32_t* dp, const uint32_t* sp, size_t n, RasterOp op) {
+    size_t i = 0;
+    switch (op) {
+    case ROP_COPY: std::memcpy(dp, sp, n * 4); break;
+    case ROP_AND:
+        for (; i + 4 <= n; i += 4) store4(dp + i, load4(dp + i) & load4(sp + i));
+        for (; i < n; ++i) dp[i] &= sp[i];
+        break;
+    case ROP_XOR: {
+        const Px4 opaque = {OPAQUE, OPAQUE, OPAQUE, OPAQUE};
+        for (; i + 4 <= n; i += 4) store4(dp + i, (load4(dp + i) ^ load4(sp + i)) | opaque);
+        for (; i < n; ++i) dp[i] = (dp[i] ^ sp[i]) | OPAQUE;
+        break;
+    }
+    }
+}
+void runFill(uint32_t* dp, uint32_t fill, size_t n, RasterOp op) {
+    switch (op) {
+    case ROP_COPY: std::fill(dp, dp + n, fill); break;
+    case ROP_AND:
+        for (size_t i = 0; i < n; ++i) dp[i] &= fill;
+        break;
+    case ROP_XOR:
+        for (size_t i = 0; i < n; ++i) dp[i] = (dp[i] ^ fill) | OPAQUE;
+        break;
+    }
+}
+
+// A copy without stretching or mirroring: the part inside both surfaces, row by row.
+void plainCopy(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,
+               RasterOp op) {
+    // Clip so that both the target and the source rectangles stay inside their surfaces.
+    int x0 = std::max({0, -dx, -sx});
+    int y0 = std::max({0, -dy, -sy});
+    int x1 = std::min({w, dst.Width() - dx, src.Width() - sx});
+    int y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
+    if (x0 >= x1 || y0 >= y1) return;
+    SourceView view(src, &src == &dst, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
+    QImage& d = dst.image()->img;
+    // A whole surface copied onto another of its size shares the pixels; the first later
+    // change to either makes its own copy.
+    bool whole = op == ROP_COPY && view.img && &src != &dst && dx == 0 && dy == 0 && sx == 0 &&
+                 sy == 0 && w == dst.Width() && h == dst.Height() && view.img->size() == d.size() &&
+                 view.img->format() == d.format() && x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+    if (whole) {
+        d = *view.img;
+        return;
+    }
+    size_t n = size_t(x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* dp = rowOf(d, dy + y) + dx + x0;
+        if (view.img)
+            runOp(dp, view.row(sy + y) + (sx + x0 - view.ox), n, op);
+        else
+            runFill(dp, view.fill, n, op);
+    }
+}
 } // namespace
 
 void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int sx, int sy, int sw,
                 int sh, RasterOp op) {
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    if (dw == sw && dh == sh && dw > 0 && dh > 0)
+        return plainCopy(dst, dx, dy, dw, dh, src, sx, sy, op);
     std::vector<Step> cols = axis(dx, dw, sx, sw, dst.Width(), src.Width());
     std::vector<Step> rows = axis(dy, dh, sy, sh, dst.Height(), src.Height());
     if (cols.empty() || rows.empty()) return;
@@ -296,26 +371,10 @@ void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int 
         if (run) {
             uint32_t* dp = drow + cols.front().to;
             const uint32_t* sp = srow ? srow + (cols.front().from - view.ox) : nullptr;
-            switch (op) {
-            case ROP_COPY:
-                if (sp)
-                    std::memcpy(dp, sp, n * 4);
-                else
-                    std::fill(dp, dp + n, view.fill);
-                break;
-            case ROP_AND:
-                if (sp)
-                    for (size_t i = 0; i < n; ++i) dp[i] &= sp[i];
-                else
-                    for (size_t i = 0; i < n; ++i) dp[i] &= view.fill;
-                break;
-            case ROP_XOR:
-                if (sp)
-                    for (size_t i = 0; i < n; ++i) dp[i] = (dp[i] ^ sp[i]) | 0xFF000000u;
-                else
-                    for (size_t i = 0; i < n; ++i) dp[i] = (dp[i] ^ view.fill) | 0xFF000000u;
-                break;
-            }
+            if (sp)
+                runOp(dp, sp, n, op);
+            else
+                runFill(dp, view.fill, n, op);
             continue;
         }
         for (const Step& c : cols) {

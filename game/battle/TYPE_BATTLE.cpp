@@ -106,6 +106,7 @@ void TYPE_BATTLE_Reset() {
     gnTurn = 0;
     gnRenzoku.ReDim(0, 1);
     TYPE_BATTLE_Hit_Reset();
+    TYPE_BATTLE_Main_Reset();
 }
 
 void LoadWordFile() {

@@ -34,9 +34,11 @@ extern int16_t gnTurn; // exchanges played in the current round
 extern VbArray<int16_t> gnRenzoku; // combo counter of each side
 
 // Puts the battle's state back to its start values: the word list and the race here, then
-// the hit resolution's (TYPE_BATTLE_Hit_Reset). Each file of the battle resets what it defines.
+// the hit resolution's (TYPE_BATTLE_Hit_Reset) and the battle loop's (TYPE_BATTLE_Main_Reset).
+// Each file of the battle resets what it defines.
 void TYPE_BATTLE_Reset();
 void TYPE_BATTLE_Hit_Reset();
+void TYPE_BATTLE_Main_Reset();
 
 // Reads a word file drawn at random from the TEXT folder. Any failure ends the loading
 // silently, keeping the words read so far.

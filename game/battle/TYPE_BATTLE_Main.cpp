@@ -1,10 +1,282 @@
 // The battle loop: set-up, rounds, exchanges, the winner.
+#include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modCOURSE.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/frmMAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modGRAPHIC.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "game/script/modANIME.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/KeyCodes.h"
+#include "platform/Strings.h"
 
 int16_t gnWinsNeeded = 1;
-int16_t gnSkipEvent = 0;
-int16_t gnRivalFlg = 0;
+int16_t gnSkipEvent = VB_FALSE;
+int16_t gnRivalFlg = VB_FALSE;
 VbArray<std::string> gsAlgOverride{0, 1};
 
-// Placeholder until the battle loop exists: no winner.
-int16_t Main_Battle() { return -1; }
+namespace {
+
+constexpr uint32_t TITLE_RED = 0xFF0000;
+constexpr int16_t DEMO_EXCHANGES = 30; // a round of the idle demo has at most this many
+
+// A file of the project folder, relative to the data folder (as the sound slots take it).
+std::string projectFile(const std::string& name) {
+    return gsProject + "\\" + name;
+}
+
+bool projectFileExists(const std::string& name) {
+    return FileExists(PathJoin(gsDataPath, projectFile(name)));
+}
+
+// Empties sound slots 1 and 2 before an announcement.
+void stopVoices() {
+    StopSE(1);
+    StopSE(2);
+    gnSEOK(1) = VB_FALSE;
+    gnSEOK(2) = VB_FALSE;
+}
+
+void loadAndPlay(int16_t slot, const std::string& relPath) {
+    LoadSE(slot, relPath);
+    PlaySE(slot, slot);
+}
+
+void loadAnimeScripts() {
+    for (int16_t s = 0; s <= 1; ++s) {
+        if (gnLoadedChrNo(s) == gnSlotChr(s) && gnLoadedChrVar(s) == gnSlotVar(s)) continue;
+        tScript& scr = gtBattleScr(s);
+        LoadAnimeScript(gnSlotChr(s), gnSlotVar(s), scr.nLabel, scr.nCode, scr.sText, s, 0);
+        // The one-player course also has the player's opening talks.
+        if (s == 0 && gnSubMode == SUBMODE_1P)
+            LoadAnimeScript(gnSlotChr(0), gnSlotVar(0), gtDemoScr.nLabel, gtDemoScr.nCode,
+                            gtDemoScr.sText, 0, -1);
+    }
+}
+
+void printWait() {
+    Surface& win = frmMAIN->form.surface();
+    SetFont(-1, 15);
+    win.foreColor = 0xFFFFFF;
+    win.currentX = 270;
+    win.currentY = 360;
+    win.Print("WAIT");
+    frmMAIN->form.Refresh();
+}
+
+void printRoundTitles(int16_t round) {
+    int16_t field = gnLayer(1);
+    SetFont(field, 18);
+    PrintOutlined("ROUND" + Str(round), 204, 20, TITLE_RED, field);
+    SetFont(field, 12);
+    if (gnRivalFlg) PrintOutlined("- RIVAL BATTLE -", 176, 120, TITLE_RED, field);
+    SetFont(field, 12);
+    std::string line =
+        gnIsChallenge ? "- STAGE " + Str(gnStage) + " -" : "- " + gsCourseName(0) + " COURSE -";
+    PrintOutlined(line, int16_t(240 - 4 * long(Len(line))), 100, 0x000000, field);
+    frmMAIN->PIC(field).Refresh();
+}
+
+void announceRound(int16_t round) {
+    if (!projectFileExists("NV0000.WAV")) return;
+    stopVoices();
+    loadAndPlay(1, projectFile("NV0000.WAV"));
+    WaitTime(10);
+    loadAndPlay(2, projectFile("NV" + ZeroPad(round, 4) + ".WAV"));
+}
+
+void announceFight() {
+    WaitTime(8);
+    int16_t field = gnLayer(1);
+    SetFont(field, 18);
+    PrintOutlined("ＦＩＧＨＴ", 180, 40, TITLE_RED, field);
+    frmMAIN->PIC(field).Refresh();
+    bool voice = projectFileExists("NV0009.WAV");
+    if (voice) {
+        StopSE(1);
+        StopSE(2);
+        loadAndPlay(1, projectFile("NV0009.WAV"));
+        WaitTime(10);
+    }
+    WaitTime(10);
+    if (voice) {
+        StopSE(1);
+        gnSEOK(1) = VB_FALSE;
+    }
+}
+
+// The race: the typing poll every 50 ms, yielding between polls so the window stays live.
+// Enter going down cuts the wait short, so that a quick tap is judged while it is held.
+void runRace() {
+    while (gnMode != 9999) {
+        if (PollTyping() != 0) return;
+        double until = SteadySeconds() + 0.05;
+        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) DoEvents();
+    }
+}
+
+bool closing() {
+    return gnMode == 9999;
+}
+
+} // namespace
+
+void TYPE_BATTLE_Main_Reset() {
+    gnWinsNeeded = 1;
+    gnSkipEvent = VB_FALSE;
+    gnRivalFlg = VB_FALSE;
+    gsAlgOverride.ReDim(0, 1);
+}
+
+int16_t Main_Battle() {
+    tFrmMAIN& m = *frmMAIN;
+    std::string phase;
+    // A step that fails is reported with the phase of the battle, and the battle goes on.
+    auto step = [&phase](const std::function<void()>& what) {
+        Try(what, [&phase](const RuntimeError& e) {
+            MsgBox("Main_Battle:" + phase + ":" + e.description, MB_OKONLY);
+        });
+    };
+    int16_t result = -1;
+
+    // Set-up.
+    step(InitBattle);
+    step(loadAnimeScripts);
+    step(LoadBattlePics);
+    for (int16_t s = 0; s <= 1; ++s)
+        step([s] {
+            gnLoadedChrNo(s) = gnSlotChr(s);
+            gnLoadedChrVar(s) = gnSlotVar(s);
+            // A story battle may give a side its own way of fighting.
+            if (!gsAlgOverride(s).empty()) gsChrAlg(s) = Trim(gsAlgOverride(s));
+        });
+    step(LoadWordFile);
+    step(ResetTypeFrame);
+    ClearKey();
+    if (gnSubMode != MODE_DEMO && gtSetting.nWait == 1) {
+        step(printWait);
+        WaitKey();
+        step([&m] {
+            m.form.surface().Cls();
+            m.form.Refresh();
+        });
+    }
+    if (closing()) return -1;
+    step([&m] { m.lblLOADING->SetVisible(false); });
+    step([] { SetBattleLayout(); });
+    DoEvents();
+    step([] { PlayMusic(gnSlotAbl(0, 3) == 8 ? gnSlotBgm(0) : gnSlotBgm(1)); });
+
+    // Rounds.
+    int16_t round = 1;
+    do {
+        step(InitRound);
+        if (round == 1) {
+            step([] {
+                if (gnSkipEvent == VB_FALSE && gnSubMode == SUBMODE_1P &&
+                    gnDemoLabel(gnSlotChr(1)) != -1) {
+                    gnSkipEnable = VB_TRUE;
+                    gnLRFLG = 0;
+                    RunAnimeScript(gtDemoScr.nLabel, gtDemoScr.nCode, gtDemoScr.sText,
+                                   gnDemoLabel(gnSlotChr(1)));
+                    gnSkipEnable = VB_FALSE;
+                    gnLRFLG = 2;
+                    PutGamenBtl();
+                } else {
+                    PutGamenBtl(true);
+                }
+            });
+            gnSkipEvent = VB_FALSE;
+        } else {
+            step([] { PutGamenBtl(); });
+        }
+        step([round] { printRoundTitles(round); });
+        step([round] { announceRound(round); });
+        step(announceFight);
+        if (closing()) break;
+
+        // Exchanges.
+        bool demoOver = false;
+        for (;;) {
+            phase = "ABORT";
+            gnTurn = Add16(gnTurn, 1);
+            if (gnSubMode == MODE_DEMO &&
+                (!gsInputQue.empty() || gnMouseButton != 0 || gnTurn > DEMO_EXCHANGES)) {
+                demoOver = true;
+                break;
+            }
+            DoEvents();
+            if (closing()) break;
+            step([] { loadAndPlay(2, "WAV\\SE0003.WAV"); });
+            WaitTime(3);
+            step([] { PutGamenBtl(); });
+            step(InitExchange);
+            ClearKey();
+
+            phase = "SELECT";
+            step(runRace);
+            if (closing()) break;
+            step([] { loadAndPlay(1, "WAV\\SE0013.WAV"); });
+            WaitTime(10);
+            StopSE(1);
+
+            phase = "CALC";
+            step(CalcDamage);
+            if (closing()) break;
+            WaitTime(2);
+            step([] {
+                if (gnLRFLG == 0 || gnLRFLG == 1) {
+                    int16_t side = gnLRFLG;
+                    tScript& scr = gtBattleScr(side);
+                    RunAnimeScript(scr.nLabel, scr.nCode, scr.sText,
+                                   gtCommand(side, gnWazaNo).nScrNo);
+                } else {
+                    BlockEffect();
+                }
+            });
+            step(PutHPGauge);
+            if (closing()) break;
+            step(CheckRevive);
+            step(CheckTurnLimit);
+            if (gnBattleEnd == VB_TRUE) {
+                step(PlayLoseVoice);
+                break;
+            }
+            WaitTime(3);
+            if (closing()) break;
+        }
+        if (demoOver || gnSubMode == MODE_DEMO || closing()) break;
+
+        // The round's winner.
+        step([&] {
+            gnTotalWin(gnLRFLG) += 1;
+            gnRoundWin(gnLRFLG) = Add16(gnRoundWin(gnLRFLG), 1);
+        });
+        round = Add16(round, 1);
+        step(PutRoundStar);
+        bool won = false;
+        step([&] { won = gnRoundWin(gnLRFLG) >= gnWinsNeeded; });
+        if (won) {
+            result = gnLRFLG;
+            break;
+        }
+    } while (!closing());
+
+    // End.
+    step(StopMidi);
+    WaitTime(8);
+    gsAlgOverride(0) = "";
+    gsAlgOverride(1) = "";
+    step([&m] {
+        m.picPOINT(0).SetVisible(false);
+        m.picPOINT(1).SetVisible(false);
+        m.fraTYPES->SetVisible(false);
+    });
+    return result;
+}

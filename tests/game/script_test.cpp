@@ -48,6 +48,7 @@ struct Script : ::testing::Test {
         TYPE_MAIN_Reset();
         gsDataPath = dir.str() + "/Data";
         gsProject = "Proj";
+        ShownMainWindow(); // the screen statements draw on it, as in the game
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);
             return int(MR_OK);
