@@ -87,6 +87,10 @@ bool FolderExists(const std::string& winPath) {
     return statOf(HostPath(winPath), st) && S_ISDIR(st.st_mode);
 }
 
+bool FolderReadable(const std::string& winPath) {
+    return FolderExists(winPath) && ::access(HostPath(winPath).c_str(), R_OK | X_OK) == 0;
+}
+
 bool PathExists(const std::string& winPath) {
     if (winPath.empty()) return false;
     struct stat st;
@@ -250,6 +254,13 @@ std::string ConfigHome() {
     if (x && *x) return x;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.config";
+}
+
+std::string DataHome() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    if (x && *x) return x;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share";
 }
 
 std::string WindowsFolder() {

@@ -13,6 +13,8 @@ std::string HostPath(const std::string& winPath);
 bool FileExists(const std::string& winPath);   // a plain file
 bool FolderExists(const std::string& winPath); // a folder
 bool PathExists(const std::string& winPath);   // either
+// A folder whose entries this process may list and open.
+bool FolderReadable(const std::string& winPath);
 
 // Names in the folder of `pattern` matching its last component ("*.*", "*.TXT", "A?.BMP";
 // case does not matter). folders=false lists plain files, true lists folders.
@@ -58,6 +60,8 @@ std::string CurrentDir(); // a host path; "" when it cannot be read
 std::string WindowsFolder();
 // $XDG_CONFIG_HOME (default ~/.config).
 std::string ConfigHome();
+// $XDG_DATA_HOME (default ~/.local/share): where our own records (the typing history) live.
+std::string DataHome();
 
 // The per-user settings store: $XDG_CONFIG_HOME/<app>.ini, [section] key=value.
 // StoreGet gives "" for a key that is not there; StorePut writes the file through a

@@ -37,6 +37,7 @@ namespace {
 QApplication* app = nullptr;
 std::string appTitle = "KEYDUEL";
 std::function<int(const MsgBoxCall&)> msgResponder;
+std::function<int(const MsgBoxCall&)> msgSink;
 std::function<void(Form&)> modalResponder;
 std::set<Widget*> liveSurfaces; // shown surfaces, repainted when their bitmap changed
 int argcKeep = 1;
@@ -876,9 +877,14 @@ void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder) {
     msgResponder = std::move(responder);
 }
 
+void SetMsgBoxSink(std::function<int(const MsgBoxCall&)> sink) {
+    msgSink = std::move(sink);
+}
+
 int MsgBox(const std::string& text, int style, const std::string& title) {
     MsgBoxCall call{text, title.empty() ? appTitle : title, style};
     if (msgResponder) return msgResponder(call);
+    if (msgSink) return msgSink(call);
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(call.title));
     box.setText(QString::fromStdString(text));

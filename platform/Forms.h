@@ -391,3 +391,13 @@ enum MsgBoxResult : int { MR_OK = 1, MR_CANCEL = 2, MR_YES = 6, MR_NO = 7 };
 // application's title. Handlers keep firing while it is shown. A test's responder, when
 // installed (TestSeams.h), answers instead of the player.
 int MsgBox(const std::string& text, int style = MB_OKONLY, const std::string& title = "");
+
+// One message box as the program asked for it (the title filled in as MsgBox shows it).
+struct MsgBoxCall {
+    std::string text, title;
+    int style;
+};
+// Headless runs (the data checker): with a sink installed every MsgBox goes to it instead of
+// the screen, and its result is the answer; nullptr shows boxes again. Needs no AppInit. A
+// test's responder, when one is installed, still comes first.
+void SetMsgBoxSink(std::function<int(const MsgBoxCall&)> sink);

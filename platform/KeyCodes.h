@@ -43,6 +43,7 @@ constexpr int16_t KEY_DIVIDE = 111;
 // Function keys F1..F24: KEY_F1 + n - 1.
 constexpr int16_t KEY_F1 = 112;
 constexpr int16_t KEY_F2 = 113;
+constexpr int16_t KEY_F3 = 114;
 constexpr int16_t KEY_F10 = 121;
 // Punctuation keys, named after what they bear on a Japanese keyboard.
 constexpr int16_t KEY_SEMICOLON = 187;

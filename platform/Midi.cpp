@@ -125,11 +125,16 @@ double PieceLength(const std::string& bytes) {
 }
 } // namespace
 
+double MidiFileSeconds(const std::string& winPath) {
+    double length = -1;
+    Try([&] { length = PieceLength(ReadFileBytes(winPath)); });
+    return length;
+}
+
 bool MidiOpen(const std::string& winPath) {
     MidiClose();
     setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // read by SDL_mixer when it loads a piece
-    double length = -1;
-    Try([&] { length = PieceLength(ReadFileBytes(winPath)); });
+    double length = MidiFileSeconds(winPath);
     if (length < 0) return false; // missing, or not a standard MIDI file
     if (!AudioDeviceAcquire(MUSIC_RATE, 2)) return false;
     if (!midiReady) {

@@ -5,6 +5,9 @@
 #pragma once
 #include <string>
 
+// The length in seconds of a standard MIDI file, as MidiOpen reads it; -1 when the file is
+// missing or not one. Needs no audio device.
+double MidiFileSeconds(const std::string& winPath);
 // Opens a piece (program-style path), closing the one open before; false when there is no
 // audio device or the file is not a playable piece.
 bool MidiOpen(const std::string& winPath);

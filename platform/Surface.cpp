@@ -213,6 +213,17 @@ void Surface::LoadPicture(const std::string& winPath) {
     if (autoSize) Resize(pic_->img.width(), pic_->img.height());
 }
 
+bool ReadPictureSize(const std::string& winPath, int& width, int& height) {
+    QImageReader reader(QString::fromStdString(HostPath(winPath)));
+    QSize size = reader.size();
+    if (!size.isValid() || int64_t(size.width()) * size.height() > MAX_PICTURE_PIXELS) return false;
+    QImage loaded = reader.read();
+    if (loaded.isNull()) return false;
+    width = loaded.width();
+    height = loaded.height();
+    return true;
+}
+
 void Surface::ClearPicture() {
     pic_.reset();
     gen_ = ++allChanges;

@@ -83,6 +83,10 @@ class Surface {
     friend struct SourceView;
 };
 
+// Decodes a picture file as LoadPicture would (the same formats and size cap) and gives its
+// size; false when it cannot be read. Needs no window.
+bool ReadPictureSize(const std::string& winPath, int& width, int& height);
+
 // Copies (sx, sy, sw, sh) of src onto (dx, dy, dw, dh) of dst with the operation; the
 // source is stretched when the sizes differ, a negative width or height mirrors (the
 // rectangle then runs left or up from its given corner: left 999, width -1000 covers

@@ -41,11 +41,6 @@ std::vector<std::string> DriveListItems(const DriveList& d);
 // responder returns.
 void SetModalResponder(std::function<void(Form&)> responder);
 
-// One message box as the program asked for it (the title filled in as MsgBox shows it).
-struct MsgBoxCall {
-    std::string text, title;
-    int style;
-};
 // Installs (or with nullptr removes) the message-box responder: every MsgBox goes to it
 // instead of the screen, and its result is the answer.
 void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);

@@ -71,6 +71,8 @@ void TextReader::Open(const std::string& winPath) {
     else
         text_ = Utf8FromCp932(bytes);
     pos_ = 0;
+    countedTo_ = 0;
+    countedLine_ = 1;
     open_ = true;
 }
 
@@ -78,6 +80,13 @@ void TextReader::Close() {
     open_ = false;
     text_.clear();
     pos_ = 0;
+}
+
+int TextReader::LineNo() const {
+    if (pos_ < countedTo_) countedTo_ = 0, countedLine_ = 1;
+    for (; countedTo_ < pos_ && countedTo_ < text_.size(); ++countedTo_)
+        if (text_[countedTo_] == '\n') ++countedLine_;
+    return countedLine_;
 }
 
 bool TextReader::Eof() const {

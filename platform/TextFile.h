@@ -29,11 +29,15 @@ class TextReader {
     int32_t ReadInt32();
     // One whole line, without its line end.
     std::string LineInput();
+    // The line (from 1) on which the next read begins, for reports that name a line.
+    int LineNo() const;
 
   private:
     std::string text_; // the whole file, as UTF-8
     size_t pos_ = 0;
     bool open_ = false;
+    mutable size_t countedTo_ = 0; // LineNo counts forward from where it counted last
+    mutable int countedLine_ = 1;
 };
 
 // A text file opened for output (created or emptied) or for appending.

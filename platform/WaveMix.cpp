@@ -48,11 +48,11 @@ constexpr uint64_t MAX_CONVERTED_BYTES = 16u << 20;
 // it: a format the mixer's reader knows, a sane rate, channel count and sample width, and a
 // converted size under the cap. A tiny file claiming a 1 Hz rate would otherwise convert to
 // hundreds of megabytes. Only the chunk headers and the format chunk are read.
-// dataSizeAt is set to the place of the data chunk's size field when that size runs past the
-// end of the file (0 otherwise).
+// truncated tells whether the data chunk's size runs past the end of the file; dataSizeAt
+// is then set to the place of that size field (0 otherwise).
 bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels,
-                      uint64_t& dataSizeAt) {
-    dataSizeAt = 0;
+                      bool* truncated = nullptr, uint64_t* dataSizeAt = nullptr) {
+    if (dataSizeAt) *dataSizeAt = 0;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -93,7 +93,8 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
             // The samples the file can hold (a data size beyond the file's end counts only
             // as far as the file goes), resampled to the device's rate and layout.
             uint64_t bytes = std::min(size, fileSize - pos - 8);
-            if (bytes < size) dataSizeAt = pos + 4;
+            if (truncated) *truncated = bytes < size;
+            if (dataSizeAt && bytes < size) *dataSizeAt = pos + 4;
             uint64_t frames = bytes * 8 / (uint64_t(bits) * channels);
             uint64_t converted = frames * uint64_t(deviceRate) / rate + 1;
             return converted * uint64_t(deviceChannels) * 2 <= MAX_CONVERTED_BYTES;
@@ -103,6 +104,16 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
     return false;
 }
 
+} // namespace
+
+tWaveCheck CheckWaveFile(const std::string& winPath) {
+    tWaveCheck c;
+    if (FileExists(winPath))
+        c.loadable = waveHeaderIsSane(HostPath(winPath), DEFAULT_RATE, 2, &c.truncated);
+    return c;
+}
+
+namespace {
 bool isSession(int32_t mixer) {
     return mixer != 0 && mixer == session.handle;
 }
@@ -183,7 +194,7 @@ int32_t WaveMixOpenWave(int32_t mixer, const std::string& winPath, int32_t, int3
     AudioDeviceFormat(rate, channels);
     std::string host = HostPath(winPath);
     uint64_t dataSizeAt = 0;
-    if (!waveHeaderIsSane(host, rate, channels, dataSizeAt)) return 0;
+    if (!waveHeaderIsSane(host, rate, channels, nullptr, &dataSizeAt)) return 0;
     Mix_Chunk* chunk = nullptr;
     if (dataSizeAt == 0) {
         chunk = Mix_LoadWAV(host.c_str());

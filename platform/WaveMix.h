@@ -46,6 +46,16 @@ int32_t WaveMixFreeWave(int32_t mixer, int32_t wave);
 // Stops everything, frees every wave of the session and releases the device.
 int32_t WaveMixCloseSession(int32_t mixer);
 
+// What the mixer's header check finds in a wave file, without a session or a device: whether
+// OpenWave would load it (a RIFF wave of a known format with a sane rate, channel count and
+// size), and whether its data chunk claims more bytes than the file holds (the mixer then
+// plays only what is there).
+struct tWaveCheck {
+    bool loadable = false;
+    bool truncated = false;
+};
+tWaveCheck CheckWaveFile(const std::string& winPath);
+
 // The audio device, shared by the mixer and the MIDI sequencer: the first user opens it,
 // the last one closes it. False when no device can be opened. (Platform-internal.)
 bool AudioDeviceAcquire(int rate, int channels);

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/keyduel-test-XXXXXX";
     const char* home = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", home ? home : "/tmp", 1);
+    setenv("XDG_DATA_HOME", home ? home : "/tmp", 1); // the typing history
     ::testing::InitGoogleTest(&argc, argv);
     AppInit(argc, argv);
     int rc = RUN_ALL_TESTS();

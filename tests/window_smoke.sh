@@ -9,6 +9,7 @@ demo=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$XDG_CONFIG_HOME"
 # The data folder is registered, as the first-run dialogue would leave it.
@@ -57,6 +58,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   r=$(row "$1"); [ "$r" = 1 ] || { echo "with the debug window up the cursor is on row $r"; exit 1; }
   xdotool key F10; sleep 0.5
   [ -z "$(xdotool search --onlyvisible --name "DEBUG MODE")" ] || { echo "F10 did not hide the debug window"; exit 1; }
+  # F3 shows the statistics window, also without taking the focus.
+  xdotool key F3; sleep 0.5
+  [ -n "$(xdotool search --onlyvisible --name "STATISTICS")" ] || { echo "F3 showed no statistics window"; exit 1; }
+  focus=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
+  [ "$focus" = "STAR LANCER vs QUELMAR ALL STARS" ] || { echo "the statistics window took the focus"; exit 1; }
+  xdotool key F3; sleep 0.5
+  [ -z "$(xdotool search --onlyvisible --name "STATISTICS")" ] || { echo "F3 did not hide the statistics window"; exit 1; }
   # An ordinary tap (held a tenth of a second) moves the cursor exactly one row.
   for want in 2 3 4; do
     tap Down
@@ -70,7 +78,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   python3 "$2" "$win"
   for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then echo "still running after close"; kill $pid; exit 1; fi
-  echo "window ok: $geo, $colours colours; debug window, taps and a short click ok"
+  echo "window ok: $geo, $colours colours; debug and statistics windows, taps and a short click ok"
 ' "$game" "$work" "$(dirname "$0")/wm_close.py"
 
 # The first start without a data folder: the notice, then the folder chooser. Esc in the

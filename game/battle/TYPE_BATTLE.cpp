@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modROMAJI.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
@@ -65,6 +66,7 @@ void updateGuide() {
 // The exchange is decided: the guide goes until the next one.
 int16_t decided() {
     exchangeOpen = false;
+    StatsExchangeEnd(SteadySeconds());
     updateGuide();
     return 1;
 }
@@ -113,6 +115,7 @@ void LoadWordFile() {
     gnWordCount = 0;
     gnWordPerLevel = 0;
     gtRomajiPref.clear(); // the guide learns the person's spellings afresh in every battle
+    StatsBattleStart();
     gtWord.ReDim(1, 0);
     TextReader f;
     Try([&] {
@@ -137,6 +140,7 @@ void InitExchange() {
     gnTypedChars = 0;
     gnTypedDone = VB_FALSE;
     gfComSpeed = 0;
+    StatsExchangeStart();
     for (int i = 0; i <= 5; ++i) m.lblABL(i).SetBackColor(ABL_OFF);
     int16_t kind = int16_t((gnTurn - 1) % 3 + 1);
     for (int16_t s = 0; s <= 1; ++s) {
@@ -155,7 +159,9 @@ void InitExchange() {
 void ShowWord(int16_t slot, const std::string& word) {
     gsExWord(slot) = word;
     frmMAIN->lblEXNAME(slot).SetCaption(word);
-    if (slot == 0) updateGuide();
+    if (slot != 0) return;
+    updateGuide();
+    StatsWordShown(SteadySeconds(), word);
 }
 
 void TypeEntryChange() {
@@ -169,6 +175,8 @@ void TypeEntryChange() {
     while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
     std::string after = ComposeKana(FromU32(a.substr(0, same)), FromU32(b.substr(same)),
                                     gsExWord(0), gsExWord(1), &gtRomajiPref);
+    StatsKeys(SteadySeconds(), FromU32(a.substr(0, same)), FromU32(b.substr(same)), a.size() - same,
+              gsExWord(0), gsExWord(1));
     if (after == now) {
         gsEntryText = now;
         updateGuide();
@@ -211,6 +219,7 @@ int16_t PollTyping() {
         setEntry(ComposeKana(m.txtINPUT(0).Text(), std::string(1, ROMAJI_ENTER), gsExWord(0),
                              gsExWord(1), &gtRomajiPref));
         const std::string& typed = gsEntryText;
+        StatsEnter(SteadySeconds(), typed, gsExWord(0), gsExWord(1));
         if (typed == gsExWord(0)) {
             gnLRFLG = 0;
             return decided();

@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -267,6 +268,8 @@ int16_t Main_Battle() {
             break;
         }
     } while (!closing());
+
+    StatsBattleEnd(result); // the person's typing figures go into the history
 
     // End.
     step(StopMidi);

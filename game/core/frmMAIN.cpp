@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/core/frmDEBUG.h"
+#include "game/core/frmSTATS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "platform/KeyCodes.h"
@@ -164,6 +165,8 @@ void keepClick(int16_t button, int16_t index) {
 void frmMAIN_KeyDown(int16_t keyCode) {
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
+    } else if (keyCode == KEY_F3) {
+        ToggleFrmSTATS();
     } else if (keyCode == KEY_F2) {
         ToggleRomajiGuide();
     } else if (keyCode == KEY_ESCAPE && gnSkipEnable == VB_TRUE) {

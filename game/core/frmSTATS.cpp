@@ -1,0 +1,147 @@
+#include "game/core/frmSTATS.h"
+#include "game/battle/modSTATS.h"
+#include "game/core/frmMAIN.h"
+#include "platform/Clock.h"
+#include "platform/Strings.h"
+#include <algorithm>
+#include <cmath>
+
+tFrmSTATS* frmSTATS = nullptr;
+
+namespace {
+
+constexpr int WIDTH = 380;
+constexpr int PLOT_H = 120;
+constexpr size_t PLOT_BATTLES = 20; // battles shown in the plot
+constexpr size_t BEST_LINES = 4;    // word files in the best section
+
+std::string seconds(double v) {
+    return StatsFixed1(v) + "秒";
+}
+
+std::string tallyText(const tStatsTally& t) {
+    if (t.nExchanges == 0 && t.nCorrect + t.nMissed == 0) return "まだ打っていません";
+    std::string kana = StatsKanaText(StatsTopKana(t, 4));
+    return "KPM " + StatsFixed1(StatsKpm(t)) + "　正確さ " + StatsFixed1(StatsAccuracy(t)) +
+           "%　正打 " + Str(t.nCorrect) + "　ミス " + Str(t.nMissed) + "\n初打まで " +
+           seconds(StatsMeanFirstKey(t)) + "　Enterまで " + seconds(StatsMeanEnter(t)) + "　BS " +
+           Str(t.nBackspace) + "\nよく外す字: " + (kana.empty() ? "なし" : kana);
+}
+
+// The word files with the highest KPM first, as many as the section holds.
+std::string bestText(const std::vector<tStatsRecord>& h) {
+    auto all = StatsBestByFile(h);
+    std::vector<std::pair<std::string, tStatsBest>> best(all.begin(), all.end());
+    std::stable_sort(best.begin(), best.end(),
+                     [](const auto& a, const auto& b) { return a.second.fKpm > b.second.fKpm; });
+    std::string s;
+    for (size_t i = 0; i < best.size() && i < BEST_LINES; ++i) {
+        const auto& [file, b] = best[i];
+        s += (s.empty() ? "" : "\n") + (file.empty() ? std::string("-") : file) + ": KPM " +
+             StatsFixed1(b.fKpm) + "　正確さ " + StatsFixed1(b.fAccuracy) + "%　(" +
+             Str(b.nBattles) + "戦)";
+    }
+    return s.empty() ? "まだ対戦の記録がありません" : s;
+}
+
+// KPM of the last battles as a line, a point per battle: green a win, red a loss.
+void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
+    Surface& s = pic.surface();
+    s.Cls();
+    int w = s.Width(), ht = s.Height();
+    size_t n = std::min(PLOT_BATTLES, h.size());
+    if (n == 0) {
+        s.currentX = 8;
+        s.currentY = ht / 2 - 8;
+        s.Print("まだ対戦の記録がありません");
+        return;
+    }
+    double top = 0;
+    for (size_t i = h.size() - n; i < h.size(); ++i) top = std::max(top, h[i].fKpm);
+    top = std::max(100.0, std::ceil(top / 100) * 100);
+    const int left = 40, right = w - 8, y0 = ht - 10, y1 = 8;
+    auto yOf = [&](double kpm) { return y0 - int(std::lround((y0 - y1) * kpm / top)); };
+    for (double g : {0.0, top / 2, top}) {
+        int y = yOf(g);
+        s.Line(left, y, right, y, 0x404040);
+        s.currentX = 2;
+        s.currentY = y - 6;
+        s.Print(Str(long(g)));
+    }
+    s.Line(left, y1, left, y0, 0x808080);
+    auto xOf = [&](size_t i) {
+        return n == 1 ? (left + right) / 2 : left + 6 + int(i * (right - left - 12) / (n - 1));
+    };
+    for (size_t i = 1; i < n; ++i)
+        s.Line(xOf(i - 1), yOf(h[h.size() - n + i - 1].fKpm), xOf(i), yOf(h[h.size() - n + i].fKpm),
+               0x00FFFF);
+    for (size_t i = 0; i < n; ++i) {
+        const tStatsRecord& r = h[h.size() - n + i];
+        int x = xOf(i), y = yOf(r.fKpm);
+        s.FillBox(x - 2, y - 2, x + 2, y + 2, r.sResult == "WIN" ? 0x00FF00 : 0x0000FF);
+    }
+    pic.Refresh();
+}
+
+} // namespace
+
+void LoadFrmSTATS() {
+    if (frmSTATS) return;
+    frmSTATS = new tFrmSTATS;
+    tFrmSTATS& d = *frmSTATS;
+    Form& f = d.form;
+    f.SetCaption("STATISTICS");
+    f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8);
+    // Keys typed here reach the main window's handlers: F3 hides this window again, and the
+    // screens go on seeing the player's keys.
+    f.SetKeyPreview(true);
+    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
+    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+    d.lblHEAD.SetFactory([&f](int i) { return std::make_unique<Label>(&f, i); });
+    d.lblBODY.SetFactory([&f](int i) { return std::make_unique<Label>(&f, i); });
+    const char* heads[] = {"この対戦", "起動してから", "ワードファイル別のベスト",
+                           "最近の対戦のKPM"};
+    Font bold;
+    bold.bold = true;
+    for (int i = 0; i <= 3; ++i) {
+        Label& h = d.lblHEAD.Load(i);
+        h.Move(8, 8 + 78 * i, WIDTH - 16, 16);
+        h.SetFont(bold);
+        h.SetCaption(heads[i]);
+        if (i < 3) d.lblBODY.Load(i).Move(16, 26 + 78 * i, WIDTH - 24, 54);
+    }
+    d.picPLOT = std::make_unique<PictureBox>(&f);
+    d.picPLOT->Move(8, 26 + 78 * 3, WIDTH - 16, PLOT_H);
+    d.picPLOT->SetBackColor(0x000000);
+    d.picPLOT->SetForeColor(0xC0C0C0);
+    d.tmrREFRESH.onTimer = [] {
+        if (frmSTATS->form.Visible() && frmSTATS->nDrawn != gnStatsChanges) RefreshFrmSTATS();
+    };
+}
+
+void RefreshFrmSTATS() {
+    if (!frmSTATS) return;
+    tFrmSTATS& d = *frmSTATS;
+    d.nDrawn = gnStatsChanges;
+    const std::vector<tStatsRecord>& h = StatsHistory();
+    double now = SteadySeconds();
+    d.lblBODY(0).SetCaption(tallyText(StatsWithRunning(gtStatsBattle, now)));
+    d.lblBODY(1).SetCaption(tallyText(StatsWithRunning(gtStatsSession, now)));
+    d.lblHEAD(1).SetCaption("起動してから (" + Str(gnStatsBattles) + "戦)");
+    d.lblBODY(2).SetCaption(bestText(h));
+    d.lblHEAD(3).SetCaption("最近の対戦のKPM (" + Str(long(std::min(PLOT_BATTLES, h.size()))) +
+                            "戦)");
+    drawPlot(*d.picPLOT, h);
+}
+
+void ToggleFrmSTATS() {
+    LoadFrmSTATS();
+    if (frmSTATS->form.Visible()) {
+        frmSTATS->tmrREFRESH.SetEnabled(false);
+        frmSTATS->form.Hide();
+        return;
+    }
+    RefreshFrmSTATS();
+    frmSTATS->form.ShowWithoutFocus(); // the keys stay with the main window
+    frmSTATS->tmrREFRESH.SetEnabled(true);
+}
