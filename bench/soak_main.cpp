@@ -8,6 +8,7 @@
 #include "platform/TestSeams.h"
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
         if (lastMode == MODE_COURSE && gnMode == MODE_TITLE) {
             ++done;
             if (done == 10) rss10 = residentMb();
+            if (std::getenv("KEYDUEL_SOAK_TRACE")) {
+                struct mallinfo2 m = mallinfo2();
+                std::fprintf(stderr,
+                             "battle %d rss %.3f heap in use %.3f arena %.3f mmapped %.3f\n", done,
+                             residentMb(), double(m.uordblks) / 1048576.0,
+                             double(m.arena) / 1048576.0, double(m.hblkhd) / 1048576.0);
+            }
             if (done >= battles) {
                 std::printf("soak_battles %d\nsoak_rss10_mb %.3f\nsoak_rss_last_mb %.3f\n"
                             "soak_boxes %d\nsoak_game_seconds %.0f\n",
