@@ -8,8 +8,26 @@
 #include "platform/TestSeams.h"
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <malloc.h>
 #include <string>
+
+namespace {
+// A field of /proc/self/status in MB ("RssAnon", "RssFile").
+double statusMb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    double kb = 0;
+    while (in >> key) {
+        if (key == std::string(field) + ":") {
+            in >> kb;
+            return kb / 1024.0;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -41,9 +59,11 @@ int main(int argc, char** argv) {
             if (std::getenv("KEYDUEL_SOAK_TRACE")) {
                 struct mallinfo2 m = mallinfo2();
                 std::fprintf(stderr,
-                             "battle %d rss %.3f heap in use %.3f arena %.3f mmapped %.3f\n", done,
-                             residentMb(), double(m.uordblks) / 1048576.0,
-                             double(m.arena) / 1048576.0, double(m.hblkhd) / 1048576.0);
+                             "battle %d rss %.3f (anonymous %.3f, files %.3f) heap in use %.3f "
+                             "arena %.3f mmapped %.3f\n",
+                             done, residentMb(), statusMb("RssAnon"), statusMb("RssFile"),
+                             double(m.uordblks) / 1048576.0, double(m.arena) / 1048576.0,
+                             double(m.hblkhd) / 1048576.0);
             }
             if (done >= battles) {
                 std::printf("soak_battles %d\nsoak_rss10_mb %.3f\nsoak_rss_last_mb %.3f\n"
