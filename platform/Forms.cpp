@@ -28,6 +28,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <set>
 #include <unistd.h>
 
@@ -47,6 +48,10 @@ char* argvKeep[] = {arg0, nullptr};
 
 void AppInit(int argc, char** argv) {
     if (app) return;
+    // Pictures of a megabyte and more (sheets, layers) get memory of their own from the
+    // system and give it back when freed. Left to itself the allocator raises that limit
+    // after the first large free, and every battle's sheets then grow the heap a little more.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (argc > 0 && argv) {
         static int keepArgc = argc;
         app = new QApplication(keepArgc, argv);
