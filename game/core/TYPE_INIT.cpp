@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modENDING.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
@@ -99,6 +100,7 @@ void LoadStartup() {
     }
     gsDataPath = folder;
     SetDefault();
+    ApplyKeptChrPoints();
 
     std::string file = PathJoin(GetWinDir(), SETTING_FILE);
     if (FileExists(file)) {

@@ -378,35 +378,6 @@ TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
     EXPECT_EQ(gnTurn, 2); // the next exchange began
 }
 
-TEST_F(BattleLoop, DISABLED_TemporaryRouteRunsOneBattleThenTheTitle) {
-    int16_t points = gtSetting.nPoint;
-    gtSetting.nPoint = 1;
-    gnSlotChr(0) = 5;
-    for (int16_t subMode : {MODE_DEMO, int16_t(0)}) {
-        gnMode = MODE_COURSE;
-        gnSubMode = subMode;
-        int16_t seenSubMode = -1;
-        script.everyTick = [&] {
-            if (!racing()) return;
-            seenSubMode = gnSubMode;
-            if (subMode == MODE_DEMO)
-                frmMAIN_KeyDown(KEY_SPACE); // the idle demo ends at the next exchange
-            else
-                gnMode = MODE_END;
-        };
-        int16_t next = script.run(Main_Course);
-        EXPECT_EQ(next, subMode == MODE_DEMO ? MODE_TITLE : MODE_END);
-        EXPECT_EQ(seenSubMode, subMode == MODE_DEMO ? MODE_DEMO : SUBMODE_1P);
-        EXPECT_EQ(gnSubMode, 0);
-        EXPECT_EQ(gnSlotChr(0), 0);
-        EXPECT_EQ(gnSlotChr(1), 1);
-        EXPECT_EQ(gnWinsNeeded, 2);
-        frmMAIN_KeyUp(KEY_SPACE);
-        ClearKey();
-    }
-    gtSetting.nPoint = points;
-}
-
 TEST(BattleLoopFast, BattlesUnderAFastClock) {
     pid_t child = fork();
     if (child == 0) {
