@@ -129,14 +129,19 @@ std::vector<std::string> chosenFiles(const fs::path& demo, bool all) {
     std::set<std::string> kinds;
     for (const std::string& f : files) {
         std::string kind = std::regex_replace(f, std::regex("[0-9]+"), "#");
-        // The word files have names of their own: one kind.
+        // The word files have names of their own and the battle draws one of them at random:
+        // they are damaged together, as one case.
         if (f.rfind("TEXT/", 0) == 0) kind = "TEXT";
-        if (kinds.insert(kind).second) chosen.push_back(f);
+        if (kinds.insert(kind).second) chosen.push_back(kind == "TEXT" ? "TEXT" : f);
     }
     return chosen;
 }
 
 void damage(const fs::path& file, const std::string& how, std::mt19937& rng) {
+    if (fs::is_directory(file)) {
+        for (const auto& e : fs::directory_iterator(file)) damage(e.path(), how, rng);
+        return;
+    }
     std::string bytes = readAll(file);
     if (how == "deleted") {
         fs::remove(file);
@@ -259,22 +264,32 @@ TEST(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
         EXPECT_TRUE(o.finished) << label << ": " << o.how;
         std::set<std::string> seen;
         std::string name = upper(fs::path(ch.c.file).filename().string());
-        // Without a usable project list the folder is no data folder (the game asks for one)
-        // or has no project: the first box says so, and what cannot load without a project
-        // may follow.
+        if (name == "TEXT") name = "/TEXT";
+        const std::string folder = upper((ch.root / "data").string());
+        // Every box names a file of the folder: the damaged one, or what the game looked for
+        // in its place (the music of a character it could not read). Once the damaged file
+        // has been named, what follows from it (a label its lost lines held) may come
+        // without a name. Without a usable project list the folder is no data folder (the
+        // game asks for one) or has no project: the first box says so, and what cannot load
+        // without a project may follow.
         bool projectList = name == "PROJVAVUZO2.TXT";
+        bool named = false;
         for (size_t i = 0; i < o.boxes.size(); ++i) {
             const std::string& box = o.boxes[i];
             EXPECT_TRUE(seen.insert(box).second) << label << ": reported twice: " << box;
             bool names = upper(box).find(name) != std::string::npos;
             if (ch.c.file.empty()) {
                 ADD_FAILURE() << label << ": unexpected message box: " << box;
-            } else if (projectList && i == 0) {
-                EXPECT_TRUE(names || box.find("データフォルダの登録") != std::string::npos)
-                    << label << ": " << box;
-            } else if (!projectList) {
-                EXPECT_TRUE(names) << label << ": a box that does not name the file: " << box;
+            } else if (projectList) {
+                if (i == 0) {
+                    EXPECT_TRUE(names || box.find("データフォルダの登録") != std::string::npos)
+                        << label << ": " << box;
+                }
+            } else {
+                EXPECT_TRUE(named || upper(box).find(folder) != std::string::npos)
+                    << label << ": a box that names no file: " << box;
             }
+            named = named || names;
         }
         if (ch.c.file.empty()) {
             EXPECT_NE(o.modes.find(std::to_string(MODE_COURSE)), std::string::npos)
