@@ -16,7 +16,6 @@
 #include "platform/TextFile.h"
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 std::string gsWordTitle;
 VbArray<tWord> gtWord(1, 0);
@@ -91,14 +90,7 @@ int32_t drawOneTo(int32_t n) {
 
 } // namespace
 
-namespace {
-// Word-file faults already shown: a damaged word file is reported once in a run, not at
-// every battle that draws it.
-std::set<std::string> wordFaults;
-} // namespace
-
 void TYPE_BATTLE_Reset() {
-    wordFaults.clear();
     gsWordTitle.clear();
     gtWord.ReDim(1, 0);
     gnWordCount = 0;
@@ -126,31 +118,20 @@ void LoadWordFile() {
     StatsBattleStart();
     gtWord.ReDim(1, 0);
     TextReader f;
-    std::string file = PathJoin(gsDataPath, "TEXT");
-    Try(
-        [&] {
-            int32_t n = drawOneTo(gnTextCount);
-            file = PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n));
-            f.Open(file);
-            gsWordTitle = f.ReadField();
-            do {
-                std::string word = f.ReadField();
-                float time = float(NumberOf(f.ReadField()));
-                gnWordCount += 1;
-                gtWord.ReDimPreserve(gnWordCount);
-                gtWord(gnWordCount) = {word, time};
-            } while (!f.Eof());
-            f.Close();
-        },
-        // A word file that cannot be read (or none at all) is reported once, naming it; the
-        // battle goes on with the words read before the fault.
-        [&](const RuntimeError& e) {
-            std::string text = e.description + "\r\n" + ShownPath(file);
-            if (wordFaults.insert(text).second) MsgBox(text, MB_OKONLY);
-        });
-    // The five levels must lie within the words read: rounding up would draw past the last.
-    gnWordPerLevel = CLng(gnWordCount / 5.0);
-    if (gnWordPerLevel * 5 > gnWordCount) gnWordPerLevel = gnWordCount / 5;
+    Try([&] {
+        int32_t n = drawOneTo(gnTextCount);
+        f.Open(PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n)));
+        gsWordTitle = f.ReadField();
+        do {
+            std::string word = f.ReadField();
+            float time = float(NumberOf(f.ReadField()));
+            gnWordCount += 1;
+            gtWord.ReDimPreserve(gnWordCount);
+            gtWord(gnWordCount) = {word, time};
+        } while (!f.Eof());
+        f.Close();
+        gnWordPerLevel = CLng(gnWordCount / 5.0);
+    });
     f.Close();
 }
 
@@ -211,11 +192,6 @@ void ToggleRomajiGuide() {
 }
 
 void SelectWord(int16_t slot) {
-    // Without words to draw (the word file's fault was reported) the exchange shows none.
-    if (gnWordPerLevel < 1) {
-        Try([&] { ShowWord(slot, ""); }, reportError);
-        return;
-    }
     int16_t level = 0;
     int32_t index = 0;
     Try(
