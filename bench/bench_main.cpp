@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("KEYDUEL_SCALE", "1", 0);
     char tmpl[] = "/tmp/keyduel-bench-XXXXXX";
     if (const char* home = mkdtemp(tmpl)) setenv("XDG_CONFIG_HOME", home, 1);
     AppInit(argc, argv);

@@ -122,7 +122,8 @@ int16_t TakeKeyPress() {
 
 void WaitKey() {
     // A press of Enter or keypad 0, or a left click, counts even when it was let go before
-    // this loop looked.
+    // this loop looked. In a scene that Esc may skip, the skip ends the wait too, as it
+    // ends the timed waits: the scene is then left at its next statement.
     auto pressed = [] {
         for (int16_t key; (key = TakeKeyPress()) != 0;)
             if (key == KEY_RETURN || key == KEY_NUMPAD0) return true;
@@ -131,7 +132,7 @@ void WaitKey() {
         return click;
     };
     while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
-             gnMode == MODE_END || pressed()))
+             gnMode == MODE_END || (gnSkipEnable != 0 && gnSkipFlg != 0) || pressed()))
         DoEvents();
     ClearKey();
 }

@@ -1,5 +1,6 @@
 #include "common/modDATAPATH.h"
 #include "common/frmFILESEL.h"
+#include "common/modCOMMON.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 
@@ -17,6 +18,9 @@ std::string RegDataPath() {
            "\r\n"
            "またHOKANTOOLで、データをハードディスクにコピーすることもできます。\r\n",
            MB_INFORMATION);
+    // An installed game has its demo data beside it: the chooser starts on that folder.
+    std::string demo = InstalledDataFolder("demo");
+    if (!demo.empty() && FileExists(PathJoin(demo, "PROJVAVUZO2.TXT"))) gsFileSel = demo;
     ShowFrmFILESEL(0, "データフォルダを指定してください。");
     if (gsFileSel.empty()) return "";
     std::string folder = gsFileSel;

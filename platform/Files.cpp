@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -398,6 +399,21 @@ std::string CommandLine() {
 
 namespace {
 std::function<bool(const std::string&)> desktopOpener;
+std::string programFolderOverride; // set by tests
+} // namespace
+
+void SetProgramFolder(const std::string& hostPath) {
+    programFolderOverride = hostPath;
+}
+
+std::string InstalledDataFolder(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path bin = programFolderOverride;
+    if (bin.empty()) bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || bin.empty()) return "";
+    std::filesystem::path dir = (bin / ".." / "share" / "keyduel" / name).lexically_normal();
+    if (!std::filesystem::is_directory(dir, ec)) return "";
+    return std::filesystem::canonical(dir, ec).string();
 }
 
 void SetDesktopOpener(std::function<bool(const std::string&)> opener) {

@@ -81,6 +81,11 @@ void ReleaseInstanceLock();
 void SetCommandLine(int argc, char** argv);
 std::string CommandLine();
 
+// The folder share/keyduel/<name> of an installation: ../share/keyduel/<name> beside the
+// running program's own folder, as a host path; "" when there is no such folder (a program
+// run from its build folder).
+std::string InstalledDataFolder(const std::string& name);
+
 // Opens a file or a web address with the desktop's default application, without a shell.
 // Returns false when nothing could be started. Tests record the opens instead
 // (SetDesktopOpener, TestSeams.h).

@@ -10,6 +10,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -22,10 +25,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
@@ -53,13 +58,15 @@ void AppInit(int argc, char** argv) {
     // after the first large free, and every battle's sheets then grow the heap a little more.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (argc > 0 && argv) {
+        // The toolkit takes out the words it knows (-platform xcb ...) and shortens the
+        // count; the program's command line is what is left.
         static int keepArgc = argc;
         app = new QApplication(keepArgc, argv);
+        SetCommandLine(keepArgc, argv);
     } else {
         app = new QApplication(argcKeep, argvKeep);
     }
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc > 0 && argv) SetCommandLine(argc, argv);
 }
 
 void SetAppTitle(const std::string& title) {
@@ -112,16 +119,23 @@ struct Widget {
         }
     }
     void mouseDown(QMouseEvent* e) {
+        lastPos = e->position();
         int b = button(e->button());
         if (control && control->onMouseDown && control->Enabled()) control->onMouseDown(b);
         if (form && form->onMouseDown) form->onMouseDown(b);
     }
     void mouseUp(QMouseEvent* e) {
+        lastPos = e->position();
         int b = button(e->button());
         if (control && control->onMouseUp && control->Enabled()) control->onMouseUp(b);
         if (form && form->onMouseUp) form->onMouseUp(b);
     }
-    void mouseMove() {
+    // The toolkit may repeat a move where the pointer already was (a scaled window's scene
+    // does around presses); the player has not moved, so it is not passed on.
+    QPointF lastPos{-1e9, -1e9};
+    void mouseMove(QMouseEvent* e) {
+        if (e->position() == lastPos) return;
+        lastPos = e->position();
         if (control && control->onMouseMove) control->onMouseMove();
     }
 };
@@ -146,7 +160,7 @@ template <typename Base> struct Hooked : Base, Widget {
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         Base::mouseMoveEvent(e);
-        mouseMove();
+        mouseMove(e);
         e->accept();
     }
 };
@@ -186,6 +200,9 @@ void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
 // ---------------------------------------------------------------- the top-level window
 
 namespace {
+void closeForm(Form* form, QCloseEvent* e);
+bool pixelKey(Form* form, QKeyEvent* k);
+
 struct FormWidget : SurfaceWidget {
     using SurfaceWidget::SurfaceWidget;
     // Esc that no control wanted presses the window's cancel button.
@@ -199,16 +216,18 @@ struct FormWidget : SurfaceWidget {
                 }
         SurfaceWidget::keyPressEvent(e);
     }
-    void closeEvent(QCloseEvent* e) override {
-        bool refuse = false;
-        int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
-        if (form->onQueryUnload) refuse = form->onQueryUnload(reason);
-        if (refuse)
-            e->ignore();
-        else
-            e->accept();
-    }
+    void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
 };
+
+void closeForm(Form* form, QCloseEvent* e) {
+    bool refuse = false;
+    int reason = e->spontaneous() ? CLOSE_BY_USER : CLOSE_BY_CODE;
+    if (form->onQueryUnload) refuse = form->onQueryUnload(reason);
+    if (refuse)
+        e->ignore();
+    else
+        e->accept();
+}
 
 int virtualKey(const QKeyEvent* e) {
     int k = e->key();
@@ -275,6 +294,8 @@ struct KeyPreview : QObject {
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // The window's own keys for its scale are not the program's.
+        if (e->type() == QEvent::KeyPress && pixelKey(form, k)) return true;
         int vk = virtualKey(k);
         if (!form->keyPreview()) return false;
         if (e->type() == QEvent::KeyPress) {
@@ -289,6 +310,241 @@ struct KeyPreview : QObject {
 };
 } // namespace
 
+// ---------------------------------------------------------------- game pixels, scaled
+
+namespace {
+// Shows the window's content at the view's whole-number scale: the content is drawn at its
+// own size into a picture, which is then painted enlarged, each pixel a square (no smoothing).
+struct PixelProxy : QGraphicsProxyWidget {
+    QImage frame;
+    PixelProxy() { setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true); }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        QWidget* w = widget();
+        if (!w) return;
+        QRect r = option->exposedRect.toAlignedRect() & w->rect();
+        if (r.isEmpty()) return;
+        if (frame.size() != w->size()) frame = QImage(w->size(), QImage::Format_RGB32);
+        w->render(&frame, r.topLeft(), QRegion(r));
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->drawImage(r.topLeft(), frame, r);
+    }
+};
+
+void closeForm(Form* form, QCloseEvent* e);
+
+// The window the player sees for a window of game pixels.
+struct PixelView : QGraphicsView {
+    Form* form;
+    QGraphicsScene scene;
+    PixelProxy* proxy;
+    int shown = 1;
+    PixelView(Form* f, QWidget* content) : form(f), proxy(new PixelProxy) {
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setFrameStyle(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setBackgroundBrush(Qt::black);
+        setPalette(QPalette(Qt::black));
+        setAutoFillBackground(true);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setOptimizationFlags(QGraphicsView::DontSavePainterState);
+        scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+        setScene(&scene);
+        proxy->setWidget(content);
+        scene.addItem(proxy);
+        scene.setFocusItem(proxy);
+        viewport()->setMouseTracking(true);
+    }
+    ~PixelView() override {
+        if (proxy->widget()) proxy->setWidget(nullptr); // the content belongs to the form
+    }
+    void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
+    // The pointer is taken to the top left corner of the game pixel it is over, so that the
+    // content sees whole pixels only.
+    QMouseEvent snapped(QMouseEvent* e) const {
+        QPointF p = e->position();
+        QPointF at(std::floor(p.x() / shown) * shown, std::floor(p.y() / shown) * shown);
+        return QMouseEvent(e->type(), at, e->globalPosition() + (at - p), e->button(), e->buttons(),
+                           e->modifiers());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        QMouseEvent m = snapped(e);
+        QGraphicsView::mousePressEvent(&m);
+        e->setAccepted(m.isAccepted());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QMouseEvent m = snapped(e);
+        QGraphicsView::mouseReleaseEvent(&m);
+        e->setAccepted(m.isAccepted());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QMouseEvent m = snapped(e);
+        QGraphicsView::mouseMoveEvent(&m);
+        e->setAccepted(m.isAccepted());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QMouseEvent m = snapped(e);
+        QGraphicsView::mouseDoubleClickEvent(&m);
+        e->setAccepted(m.isAccepted());
+    }
+    void setMargins(int l, int t, int r, int b) { setViewportMargins(l, t, r, b); }
+};
+
+// Full screen; the window also takes the screen's whole area itself, for a desktop without a
+// window manager that would do it.
+void showFull(QWidget* v) {
+    QScreen* s = v->screen() ? v->screen() : QGuiApplication::primaryScreen();
+    v->showFullScreen();
+    if (s) v->setGeometry(s->geometry());
+}
+
+// The windowed multiple given by KEYDUEL_SCALE, 0 when it is not set.
+int envScale() {
+    const char* v = std::getenv("KEYDUEL_SCALE");
+    return v && *v ? std::max(1, std::atoi(v)) : 0;
+}
+} // namespace
+
+struct Form::Pixels {
+    PixelView* view = nullptr;
+    int scale = 0; // the windowed multiple; 0 until chosen
+    bool full = false;
+};
+
+// Form's side of the scaling (a friend of Form).
+struct FormPixels {
+    static QWidget* top(const Form& f) {
+        return f.pixels_ && f.pixels_->view ? static_cast<QWidget*>(f.pixels_->view) : f.w_->q;
+    }
+    static QScreen* screenOf(const Form& f) {
+        QScreen* s = top(f)->screen();
+        return s ? s : QGuiApplication::primaryScreen();
+    }
+    static int maxScale(const Form& f) {
+        QScreen* s = screenOf(f);
+        QWidget* c = f.w_->q;
+        if (!s || c->width() <= 0 || c->height() <= 0) return 1;
+        QWidget* t = top(f);
+        // The window's frame: known once it is shown, a usual title bar's worth before.
+        QSize frame = t->isVisible() && !t->isFullScreen()
+                          ? t->frameGeometry().size() - t->geometry().size()
+                          : QSize(16, 40);
+        QRect avail = s->availableGeometry();
+        int sx = (avail.width() - frame.width()) / c->width();
+        int sy = (avail.height() - frame.height()) / c->height();
+        return std::max(1, std::min(sx, sy));
+    }
+    // Lays the view out for the current multiple and mode.
+    static void apply(Form& f) {
+        Form::Pixels& px = *f.pixels_;
+        PixelView* v = px.view;
+        if (!v) return;
+        QWidget* c = f.w_->q;
+        const int w = c->width(), h = c->height();
+        if (px.scale <= 0) px.scale = envScale() ? envScale() : maxScale(f);
+        if (!envScale()) px.scale = std::clamp(px.scale, 1, maxScale(f));
+        if (px.full) {
+            QSize scr = screenOf(f)->geometry().size();
+            int s =
+                std::max(1, std::min(scr.width() / std::max(1, w), scr.height() / std::max(1, h)));
+            v->shown = s;
+            int mx = (scr.width() - w * s) / 2, my = (scr.height() - h * s) / 2;
+            v->setMinimumSize(0, 0);
+            v->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            v->setMargins(mx, my, scr.width() - w * s - mx, scr.height() - h * s - my);
+            if (v->isVisible() && !v->isFullScreen()) showFull(v);
+        } else {
+            v->shown = px.scale;
+            v->setMargins(0, 0, 0, 0);
+            bool wasFull = v->isFullScreen();
+            if (wasFull) v->showNormal();
+            QRect avail = screenOf(f)->availableGeometry();
+            // Back from full screen the window is centred; otherwise it grows or shrinks about
+            // its centre, and stays on the screen.
+            QPoint centre = wasFull ? avail.center() : v->geometry().center();
+            v->setFixedSize(w * px.scale, h * px.scale);
+            if (v->isVisible()) {
+                QRect g(QPoint(0, 0), v->frameGeometry().size());
+                g.moveCenter(centre);
+                g.moveLeft(std::clamp(g.left(), avail.left(),
+                                      std::max(avail.left(), avail.right() - g.width())));
+                g.moveTop(std::clamp(g.top(), avail.top(),
+                                     std::max(avail.top(), avail.bottom() - g.height())));
+                v->move(g.topLeft());
+            }
+        }
+        v->resetTransform();
+        v->scale(v->shown, v->shown);
+        v->setSceneRect(0, 0, w, h);
+        v->viewport()->update();
+    }
+    // The player's keys for the scale; true when the key was one of them.
+    static bool key(Form& f, QKeyEvent* k) {
+        if (!f.pixels_) return false;
+        Form::Pixels& px = *f.pixels_;
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        int scale = px.scale;
+        bool full = px.full;
+        if (k->key() == Qt::Key_F11 && mods == Qt::NoModifier) {
+            full = !full;
+        } else if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                   mods == Qt::AltModifier) {
+            full = !full;
+        } else if ((k->key() == Qt::Key_Plus || k->key() == Qt::Key_Equal) &&
+                   (mods & Qt::ControlModifier)) {
+            if (full) return true;
+            scale = std::min(scale + 1, maxScale(f));
+        } else if (k->key() == Qt::Key_Minus && (mods & Qt::ControlModifier)) {
+            if (full) return true;
+            scale = std::max(scale - 1, 1);
+        } else {
+            return false;
+        }
+        if (k->isAutoRepeat() || (scale == px.scale && full == px.full)) return true;
+        px.scale = scale;
+        px.full = full;
+        apply(f);
+        if (f.onPixelScaleChange) f.onPixelScaleChange(px.scale, px.full);
+        return true;
+    }
+};
+
+namespace {
+QWidget* topOf(const Form& f) {
+    return FormPixels::top(f);
+}
+bool pixelKey(Form* form, QKeyEvent* k) {
+    return FormPixels::key(*form, k);
+}
+} // namespace
+
+void Form::EnablePixelScaling() {
+    if (pixels_) return;
+    pixels_ = std::make_unique<Pixels>();
+    pixels_->view = new PixelView(this, w_->q);
+}
+
+void Form::SetPixelScale(int scale, bool fullScreen) {
+    if (!pixels_) return;
+    pixels_->scale = std::max(0, scale); // 0: the largest that fits
+    pixels_->full = fullScreen;
+    FormPixels::apply(*this);
+}
+
+int Form::PixelScale() const {
+    return pixels_ ? pixels_->scale : 1;
+}
+bool Form::IsFullScreen() const {
+    return pixels_ && pixels_->full;
+}
+int Form::ShownScale() const {
+    return pixels_ && pixels_->view ? pixels_->view->shown : 1;
+}
+int Form::MaxPixelScale() const {
+    return FormPixels::maxScale(*this);
+}
+
 Form::Form() {
     auto* w = new FormWidget(nullptr);
     w_ = w;
@@ -302,19 +558,22 @@ Form::Form() {
 
 Form::~Form() {
     liveSurfaces.erase(w_);
+    if (pixels_) delete pixels_->view; // gives the content back first
     delete w_->q;
 }
 
+// A scaled window's content has a hidden window of its own: only the view has the title.
 void Form::SetCaption(const std::string& s) {
-    w_->q->setWindowTitle(QString::fromStdString(s));
+    topOf(*this)->setWindowTitle(QString::fromStdString(s));
 }
 std::string Form::Caption() const {
-    return w_->q->windowTitle().toStdString();
+    return topOf(*this)->windowTitle().toStdString();
 }
 
 void Form::SetClientSize(int width, int height) {
     w_->q->setFixedSize(width, height);
     surf_->Resize(width, height);
+    if (pixels_ && pixels_->scale > 0) FormPixels::apply(*this);
 }
 int Form::ClientWidth() const {
     return w_->q->width();
@@ -323,13 +582,17 @@ int Form::ClientHeight() const {
     return w_->q->height();
 }
 void Form::MoveTo(int left, int top) {
-    w_->q->move(left, top);
+    QWidget* t = topOf(*this);
+    // A scaled window keeps the centre the program asked for.
+    int grow = pixels_ && pixels_->view ? std::max(1, pixels_->view->shown) : 1;
+    t->move(left - (grow - 1) * w_->q->width() / 2, top - (grow - 1) * w_->q->height() / 2);
 }
 
 void Form::CentreOnScreen() {
-    QSize frame = w_->q->frameGeometry().size();
-    if (!w_->q->isVisible()) frame = w_->q->size();
-    MoveTo((ScreenWidthPx() - frame.width()) / 2, (ScreenHeightPx() - frame.height()) / 2);
+    QWidget* t = topOf(*this);
+    QSize frame = t->frameGeometry().size();
+    if (!t->isVisible()) frame = t->size();
+    t->move((ScreenWidthPx() - frame.width()) / 2, (ScreenHeightPx() - frame.height()) / 2);
 }
 
 void Form::SetBackColor(uint32_t c) {
@@ -361,14 +624,34 @@ void bringToFront(QWidget* w) {
 }
 } // namespace
 
+namespace {
+// Shows a window of game pixels: the content inside its view, laid out at its multiple.
+void showPixels(Form& f, QWidget* content, QWidget* view) {
+    content->show();
+    if (view == content) return;
+    if (!view->isVisible()) FormPixels::apply(f);
+    if (f.IsFullScreen())
+        showFull(view);
+    else
+        view->show();
+    // Without a window system the view is never activated; its scene must be, so that the
+    // content's controls take the focus and the keys.
+    if (QGuiApplication::platformName() == "offscreen") {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&static_cast<PixelView*>(view)->scene, &activate);
+    }
+}
+} // namespace
+
 void Form::Show() {
     if (!loaded_) {
         loaded_ = true;
         if (onLoad) onLoad();
     }
-    installPreview(this, w_->q);
-    w_->q->show();
-    bringToFront(w_->q);
+    QWidget* t = topOf(*this);
+    installPreview(this, t);
+    showPixels(*this, w_->q, t);
+    bringToFront(t);
 }
 
 void Form::ShowWithoutFocus() {
@@ -376,10 +659,11 @@ void Form::ShowWithoutFocus() {
         loaded_ = true;
         if (onLoad) onLoad();
     }
-    installPreview(this, w_->q);
-    w_->q->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    w_->q->show();
-    if (QGuiApplication::platformName() != "offscreen") w_->q->raise();
+    QWidget* t = topOf(*this);
+    installPreview(this, t);
+    t->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    showPixels(*this, w_->q, t);
+    if (QGuiApplication::platformName() != "offscreen") t->raise();
 }
 
 void Form::ShowModal() {
@@ -403,25 +687,26 @@ void Form::ShowModal() {
 }
 
 void Form::Hide() {
-    w_->q->hide();
+    topOf(*this)->hide();
     if (modal_ && modalResponder) loaded_ = false;
 }
 
 void Form::Unload() {
-    w_->q->hide();
+    topOf(*this)->hide();
     loaded_ = false;
 }
 
 bool Form::Visible() const {
-    return w_->q->isVisible();
+    return topOf(*this)->isVisible();
 }
 void Form::Close() {
-    w_->q->close();
+    topOf(*this)->close();
 }
 void Form::Refresh() {
     w_->q->update();
 }
 void Form::SetEnabled(bool on) {
+    topOf(*this)->setEnabled(on);
     w_->q->setEnabled(on);
 }
 bool Form::Enabled() const {
@@ -441,7 +726,7 @@ void SimulateMouseUp(Form& f, int button) {
     if (f.onMouseUp) f.onMouseUp(button);
 }
 void SimulateClose(Form& f) {
-    if (!f.onQueryUnload || !f.onQueryUnload(CLOSE_BY_USER)) f.host()->q->hide();
+    if (!f.onQueryUnload || !f.onQueryUnload(CLOSE_BY_USER)) topOf(f)->hide();
 }
 
 void SimulateMouseDown(Control& c, int button) {
@@ -458,13 +743,14 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad, b
     QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keyName));
     int key = seq.isEmpty() ? 0 : seq[0].key();
     Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    if (!seq.isEmpty()) mods |= seq[0].keyboardModifiers(); // "Ctrl+=", "Alt+Return"
     // A one-character key types its character (unshifted) into the focused control.
     QString text = keyName.size() == 1 && keyName[0] > ' ' && keyName[0] < 0x7F
                        ? QString::fromStdString(keyName).toLower()
                        : QString();
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, autoRepeat);
-    installPreview(&f, f.host()->q);
-    QCoreApplication::sendEvent(f.host()->q->windowHandle(), &e);
+    installPreview(&f, topOf(f));
+    QCoreApplication::sendEvent(topOf(f)->windowHandle(), &e);
 }
 
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button) {
@@ -474,13 +760,50 @@ void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button) {
     QEvent::Type type = kind == HM_DOWN ? QEvent::MouseButtonPress
                         : kind == HM_UP ? QEvent::MouseButtonRelease
                                         : QEvent::MouseMove;
-    QWindow* win = f.host()->q->windowHandle();
+    QWidget* t = topOf(f);
+    QWindow* win = t->windowHandle();
+    // Client pixels are where the window shows them: scaled, and inside the black bars.
     QPointF local(x, y);
+    if (t != f.host()->q) {
+        auto* v = static_cast<QGraphicsView*>(t);
+        local = QPointF(v->viewport()->mapTo(t, QPoint(x * f.ShownScale(), y * f.ShownScale())));
+    }
     QPointF global = win ? win->mapToGlobal(local) : local;
     Qt::MouseButtons held = kind == HM_DOWN ? Qt::MouseButtons(b) : Qt::NoButton;
     QMouseEvent e(type, local, local, global, kind == HM_MOVE ? Qt::NoButton : b, held,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(win, &e);
+}
+
+void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button) {
+    QWidget* t = topOf(f);
+    QPointF local(x, y);
+    if (t != f.host()->q)
+        local = QPointF(static_cast<QGraphicsView*>(t)->viewport()->mapTo(t, QPoint(x, y)));
+    Qt::MouseButton b = button == MB_RIGHT    ? Qt::RightButton
+                        : button == MB_MIDDLE ? Qt::MiddleButton
+                                              : Qt::LeftButton;
+    QEvent::Type type = kind == HM_DOWN ? QEvent::MouseButtonPress
+                        : kind == HM_UP ? QEvent::MouseButtonRelease
+                                        : QEvent::MouseMove;
+    QWindow* win = t->windowHandle();
+    QPointF global = win ? win->mapToGlobal(local) : local;
+    Qt::MouseButtons held = kind == HM_DOWN ? Qt::MouseButtons(b) : Qt::NoButton;
+    QMouseEvent e(type, local, local, global, kind == HM_MOVE ? Qt::NoButton : b, held,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(win, &e);
+}
+
+std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
+    QWidget* t = topOf(f);
+    QImage img = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    width = img.width();
+    height = img.height();
+    std::vector<uint32_t> px(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            px[size_t(y) * size_t(width) + size_t(x)] = img.pixel(x, y) & 0xFFFFFF;
+    return px;
 }
 
 void SetModalResponder(std::function<void(Form&)> responder) {

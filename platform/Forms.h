@@ -364,7 +364,28 @@ class Form : public Container {
     // Fires when a show loads the window.
     std::function<void()> onLoad;
 
+    // A window of game pixels. Its picture may be shown at a whole multiple of its size, every
+    // client pixel a crisp square, and in full screen (centred at the largest multiple that
+    // fits, black around it). The program keeps working in client pixels: geometry, drawing
+    // and which control a click lands on are those of the unscaled window. The player changes
+    // the multiple with Ctrl and + or -, and full screen with F11 or Alt+Enter. Call before
+    // the first show; the window then opens at the largest multiple that fits the screen's
+    // available area, unless SetPixelScale chose one (KEYDUEL_SCALE in the environment, when
+    // set, fixes the windowed multiple: tests run at 1).
+    void EnablePixelScaling();
+    // The windowed multiple (brought into 1 ... the largest that fits) and full screen.
+    void SetPixelScale(int scale, bool fullScreen);
+    int PixelScale() const; // the windowed multiple (0 until chosen)
+    bool IsFullScreen() const;
+    int ShownScale() const;    // the multiple the picture has now, windowed or full screen
+    int MaxPixelScale() const; // the largest windowed multiple that fits the screen
+    // Fires after the player changed the multiple or full screen (to remember the choice).
+    std::function<void(int scale, bool fullScreen)> onPixelScaleChange;
+
   private:
+    struct Pixels;
+    std::unique_ptr<Pixels> pixels_;
+    friend struct FormPixels;
     Widget* w_;
     std::unique_ptr<Surface> surf_;
     uint32_t back_ = 0x8000000F;

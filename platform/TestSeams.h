@@ -32,6 +32,12 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = 
 enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 
+// The same at a screen pixel of the picture as the player sees it, scaled: x, y count from
+// the picture's top left corner (inside the black bars of full screen).
+void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
+// The window as the player sees it, 0xRRGGBB per pixel, row by row.
+std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height);
+
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);
 std::vector<std::string> DriveListItems(const DriveList& d);
@@ -51,6 +57,10 @@ void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);
 // instead of the desktop, and its result is OpenWithDesktop's.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
+// Makes InstalledDataFolder look beside this folder as if the program ran from it (""
+// goes back to the running program's folder).
+void SetProgramFolder(const std::string& hostPath);
+
 // ---- sound
 
 // Waves loaded in the mixer session now, whether a channel is sounding, and how many plays
@@ -61,3 +71,9 @@ int WaveMixPlaysStarted();
 // The open audio device's sampling rate and channel count (16-bit samples); false when no
 // device is open.
 bool AudioDeviceFormat(int& rate, int& channels);
+
+// Whether the open piece has been synthesised to its end, and how many pieces the
+// synthesiser has rendered since the program began (a piece heard again is not rendered
+// again).
+bool MidiRenderFinished();
+int MidiPiecesRendered();

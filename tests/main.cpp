@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("KEYDUEL_SCALE", "1", 1); // the game's window unscaled, unless a test asks
+
     char tmpl[] = "/tmp/keyduel-test-XXXXXX";
     const char* home = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", home ? home : "/tmp", 1);

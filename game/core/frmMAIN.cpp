@@ -3,10 +3,13 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSTATS.h"
+#include "game/core/modEXTRA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include <cstdlib>
+#include <string>
 
 tFrmMAIN* frmMAIN = nullptr;
 
@@ -100,6 +103,14 @@ void LoadFrmMAIN() {
     f.onMouseDown = [](int b) { frmMAIN_MouseDown(int16_t(b)); };
     f.onMouseUp = [](int b) { frmMAIN_MouseUp(int16_t(b)); };
     f.onQueryUnload = frmMAIN_QueryUnload;
+    // The window may be shown enlarged or full screen; the player's choice is kept.
+    f.EnablePixelScaling();
+    f.SetPixelScale(std::atoi(GetExtraSetting("window", "scale", "0").c_str()),
+                    GetExtraSetting("window", "fullscreen") == "1");
+    f.onPixelScaleChange = [](int scale, bool fullScreen) {
+        SaveExtraSetting("window", "scale", std::to_string(scale));
+        SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
+    };
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
     m.PIC.SetFactory([&m, &f](int i) {

@@ -1,14 +1,131 @@
 #include "game/script/TYPE_STORY.h"
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modCOURSE.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/script/modSCRIPT.h"
+#include "platform/Forms.h"
+#include "platform/Strings.h"
 
 int16_t gnStoryNo = 0;
 int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
-// Placeholder until the story scenes exist: nothing is compiled.
-void LoadStory(int16_t, VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t) {}
+void TYPE_STORY_Reset() {
+    gnStoryNo = 0;
+    gnStoryLabel = 0;
+    gtStoryScr = tScript{};
+}
 
-// Placeholder until the story scenes exist: the story is finished at once.
-int16_t RunStory(VbArray<int16_t>&, VbArray<int16_t>&, VbArray<std::string>&, int16_t) { return -1; }
+namespace {
+using Cells = VbArray<int16_t>;
+using Texts = VbArray<std::string>;
 
-// Placeholder until the story scenes exist: no scene plays.
-int16_t PlayStoryFile(int16_t) { return 0; }
+// A story battle: stage, rounds and turn limit, both sides' characters (hundreds give the
+// variant) and algorithm texts, then a jump by the winner. false: no winner, the run ends.
+bool storyBattle(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
+    auto c = [&](int k) { return nCode(pc + k); };
+    gnStage = c(1);
+    gnWinsNeeded = c(2);
+    gnTurnLimit = c(3);
+    for (int side = 0; side <= 1; ++side) {
+        int16_t chr = c(side == 0 ? 4 : 7);
+        gnSlotChr(side) = int16_t(chr % 100);
+        gnSlotVar(side) = int16_t(chr / 100);
+        gsAlgOverride(side) = sText(c(side == 0 ? 6 : 9));
+    }
+    int16_t win0 = c(10), win1 = c(11);
+    DoEvents();
+    int16_t r = Main_Battle();
+    if (r == 0) {
+        pc = nLabel(win0);
+    } else if (r == 1) {
+        pc = nLabel(win1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The story runner's own statements, and the end of the program, before every statement.
+bool storyHook(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc, int16_t&, bool& stop) {
+    if (gnMode == MODE_END) {
+        stop = true;
+        return true;
+    }
+    VbArray<int16_t>& nFlg = gtFlgData.nFlg;
+    switch (nCode(pc)) {
+    case OP_LOAD:
+        gnStoryNo = nCode(pc + 1);
+        gnStoryLabel = nCode(pc + 2);
+        stop = true;
+        return true;
+    case OP_AUTOLOAD: {
+        int16_t saved = nFlg(nCode(pc + 1));
+        nFlg(0) = 0;
+        pc += 1;
+        if (saved != 0) {
+            // A saved game resumes from the start of the first story.
+            gnStoryNo = 1;
+            gnStoryLabel = 1;
+            stop = true;
+        }
+        return true;
+    }
+    case OP_AUTOSAVE:
+        nFlg(nCode(pc + 1)) = 1;
+        pc += 3;
+        return true;
+    case OP_BATTLE:
+        if (!storyBattle(nLabel, nCode, sText, pc)) stop = true;
+        return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
+               VbArray<std::string>& sText, int16_t side) {
+    nLabel.ReDim(0, 0);
+    nCode.ReDim(0, 0);
+    sText.ReDim(0, 0);
+    gnLRFLG = side;
+    int16_t nCount = 0;
+    std::string path = PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT");
+    CompileScript(path, nCount, nLabel, nCode, sText, side);
+}
+
+int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+                 int16_t label) {
+    switch (RunScript(nLabel, nCode, sText, label, storyHook)) {
+    case RUN_ENDED:
+    case RUN_BAD_LABEL:
+    // An error would come back every time the file restarted: the scene ends after its report.
+    case RUN_ERROR: return -1;
+    case RUN_PAST_LAST:
+    case RUN_STOPPED: return 0;
+    }
+    return -1;
+}
+
+int16_t PlayStoryFile(int16_t n) {
+    gnStoryNo = n;
+    gnStoryLabel = 1;
+    gnSkipEnable = VB_TRUE;
+    LoadStory(gnStoryNo, gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, 0);
+    for (;;) {
+        int16_t r = RunStory(gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, gnStoryLabel);
+        if (gnMode == MODE_END) {
+            gnSkipEnable = VB_FALSE;
+            return MODE_END;
+        }
+        if (r == -1) {
+            gnSkipEnable = VB_FALSE;
+            return 0;
+        }
+        // A chain without any wait must still let the window breathe (and be closed).
+        DoEvents();
+        LoadStory(gnStoryNo, gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, 0);
+    }
+}

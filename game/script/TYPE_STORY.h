@@ -8,6 +8,8 @@
 extern int16_t gnStoryNo;    // story file to run next (STORYnn.TXT)
 extern int16_t gnStoryLabel; // label at which it starts
 extern tScript gtStoryScr;   // the compiled story file
+// Back to the state at program start.
+void TYPE_STORY_Reset();
 
 // Compiles story file n into fresh arrays; gnLRFLG = side.
 void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,

@@ -12,6 +12,7 @@
 #include "game/screens/modTitle.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
+#include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -245,6 +246,17 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
     // msgstack, select, advchrset, advmsgbox) have their cases here.
+    case OP_GLOAD: ScrGload(nLabel, nCode, sText, pc); break;
+    case OP_GPUT: ScrGput(nLabel, nCode, sText, pc); break;
+    case OP_CHRPUT: ScrChrput(nLabel, nCode, sText, pc); break;
+    case OP_MSG: ScrMsg(nLabel, nCode, sText, pc); break;
+    case OP_MSGBOX: ScrMsgbox(nLabel, nCode, sText, pc); break;
+    case OP_CHRMSGBOX: ScrChrmsgbox(nLabel, nCode, sText, pc); break;
+    case OP_CHRMSG: ScrChrmsg(nLabel, nCode, sText, pc); break;
+    case OP_MSGSTACK: ScrMsgstack(nLabel, nCode, sText, pc); break;
+    case OP_SELECT: ScrSelect(nLabel, nCode, sText, pc); break;
+    case OP_ADVCHRSET: ScrAdvchrset(nLabel, nCode, sText, pc); break;
+    case OP_ADVMSGBOX: ScrAdvmsgbox(nLabel, nCode, sText, pc); break;
     default: ExecScriptEx(nLabel, nCode, sText, pc, sp);
     }
 }

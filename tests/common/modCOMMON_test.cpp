@@ -155,6 +155,20 @@ TEST_F(Waits, WaitKeyTakesEnterKeypadZeroOrLeftClickOnly) {
     }
 }
 
+// In a scene Esc may skip, the skip request ends a key wait as it ends the timed waits;
+// outside such a scene Esc does nothing (above).
+TEST_F(Waits, WaitKeyEndsOnTheSkipOfASkippableScene) {
+    gnSkipEnable = VB_TRUE;
+    Timer t(30);
+    t.onTimer = [] { gnSkipFlg = VB_TRUE; }; // what Esc does in such a scene
+    t.SetEnabled(true);
+    WaitKey();
+    t.SetEnabled(false);
+    EXPECT_NE(gnSkipFlg, 0);
+    gnSkipEnable = VB_FALSE;
+    gnSkipFlg = VB_FALSE;
+}
+
 // Closing the window ends the wait whatever else is held (a hang is the test's timeout), and
 // the input is cleared.
 TEST_F(Waits, WaitKeyLeavesWhenTheProgramEnds) {

@@ -122,6 +122,9 @@ struct BattleLoop : ::testing::Test {
         gnStage = 1;
         gnIsChallenge = 0;
         gnTurnLimit = 0;
+        // The opening talk waits for Enter at every line; these battles are about the
+        // rounds, so they start at round 1's fight (the talk is tested with the scripts).
+        gnSkipEvent = VB_TRUE;
         for (int16_t s = 0; s <= 1; ++s) {
             gnSlotChr(s) = s;
             gnSlotVar(s) = 0;
@@ -158,7 +161,10 @@ struct BattleLoop : ::testing::Test {
         for (int k = 0; k <= 2; ++k) gnSlotAbl(side, k) = ability;
         gnSlotAbl(side, 3) = skill;
     }
-    int16_t battle() { return script.run(Main_Battle); }
+    int16_t battle() {
+        gnSkipEvent = VB_TRUE; // cleared by every battle after its first round
+        return script.run(Main_Battle);
+    }
     // The race of exchange gnTurn is on: its ability is lit (the labels of the exchange
     // before stay until the redraw).
     bool racing() { return gnTurn >= 1 && m->lblABL((gnTurn - 1) % 3).BackColor() == 0xFF4040u; }

@@ -511,6 +511,7 @@ TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
     for (int i = 0; i < 3; ++i) {
         every = 3 + 2 * i; // each battle at its own pace
         exchange = 0;
+        gnSkipEvent = VB_TRUE; // straight to the rounds: the opening talk waits for Enter
         results[i] = script.run(Main_Battle);
         ASSERT_GE(results[i], 0);
     }

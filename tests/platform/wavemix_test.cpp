@@ -176,6 +176,10 @@ TEST(Midi, TheSystemSoundfontIsTheDefaultAndThePlayersChoiceIsKept) {
 TEST(Midi, APieceStopsAtItsEndNotWhenItsLastNoteHasDiedAway) {
     TempDir dir;
     ASSERT_TRUE(MidiOpen(dir.write("a.mid", audiofix::OneNoteMidi(0.4, 0.8, 2.0))));
+    // The piece counts from its first sound: the first piece of a run waits for the
+    // soundfont, so the clock starts once the piece is ready.
+    for (int i = 0; i < 500 && !MidiRenderFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(MidiPlayFromStart());
     auto t0 = std::chrono::steady_clock::now();
     while (!MidiIsStopped() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))

@@ -1,4 +1,6 @@
-// keyduel-mkdemo DIR: writes the demo data folder into DIR.
+// keyduel-mkdemo DIR: writes the demo data folder into DIR; keyduel-mkdemo --icons DIR
+// writes the programs' icons there.
+#include "tools/mkdemo/Icon.h"
 #include "tools/mkdemo/MakeDemo.h"
 #include <QGuiApplication>
 #include <cstdio>
@@ -14,12 +16,13 @@ int main(int argc, char** argv) {
     if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: keyduel-mkdemo DIR\n");
+    bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: keyduel-mkdemo DIR\n       keyduel-mkdemo --icons DIR\n");
         return 2;
     }
     std::string error;
-    if (!MakeDemo(argv[1], error)) {
+    if (icons ? !WriteIcons(argv[2], error) : !MakeDemo(argv[1], error)) {
         std::fprintf(stderr, "keyduel-mkdemo: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,144 @@
+// The music's costs, each in a fresh process (bench/run starts one for them): start to the
+// logo, the longest stall of the main loop when the music changes, and the CPU of the whole
+// process at the title once the title music has been synthesised.
+#include "BenchWindow.h"
+#include "common/modCOMMON.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/screens/modTitle.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Midi.h"
+#include "platform/TestSeams.h"
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+double cpuNow() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+bool demoBuilt(benchmark::State& state) {
+    if (FileExists(PathJoin(KEYDUEL_DEMO_DIR, "PROJVAVUZO2.TXT"))) return true;
+    state.SkipWithError("the demo data folder has not been built");
+    return false;
+}
+
+// The game's start sequence on the demo data up to the logo on the screen: settings and
+// project files, the mixer, the roster, the window, its layers, the word list, then the
+// title until its first yield (the logo is drawn and shown by then).
+void BM_FreshStartToLogo(benchmark::State& state) {
+    if (!demoBuilt(state)) return;
+    if (frmMAIN) {
+        state.SkipWithError("needs a process of its own (bench/run starts one)");
+        return;
+    }
+    StorePut("QUELMAR", "QUELVAVUZO2", "DATAPATH", KEYDUEL_DEMO_DIR);
+    SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
+    for (auto _ : state) {
+        double t0 = SteadySeconds(), logoAt = 0;
+        Try([] {
+            LoadStartup();
+            LoadProject();
+        });
+        OpenMixer();
+        Try([] {
+            LoadChrRoster();
+            InitSkillNames();
+        });
+        LoadFrmMAIN();
+        frmMAIN->form.SetClientSize(582, 413);
+        frmMAIN->form.Show();
+        Try(CreateLayers);
+        Try(GetTextList);
+        Timer first(1);
+        first.onTimer = [&] {
+            if (logoAt == 0) logoAt = SteadySeconds();
+            gnSkipEnable = VB_TRUE;
+            gnSkipFlg = VB_TRUE; // the logo's wait ends at once
+        };
+        first.SetEnabled(true);
+        gnSkipEnable = VB_TRUE;
+        InitGamen();
+        PutLogo();
+        first.SetEnabled(false);
+        state.counters["ms"] = 1000 * (logoAt - t0);
+    }
+    gnMode = MODE_TITLE;
+    SetMsgBoxResponder(nullptr);
+}
+BENCHMARK(BM_FreshStartToLogo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Changes the music again and again (first change included: the soundfont is loaded then)
+// while the loop yields as a screen does; the longest time between two yields' returns.
+void BM_FreshMusicChange(benchmark::State& state) {
+    if (!demoBuilt(state)) return;
+    openTitleWindow();
+    SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
+    const int pieces[] = {1, 2, 3, 4, 1, 2, 5, 1};
+    double worst = 0;
+    for (auto _ : state) {
+        for (int n : pieces) {
+            double last = SteadySeconds();
+            PlayMusic(int16_t(n));
+            for (double until = last + 0.6; SteadySeconds() < until;) {
+                DoEvents();
+                double now = SteadySeconds();
+                worst = std::max(worst, now - last);
+                last = now;
+            }
+        }
+    }
+    StopMidi();
+    SetMsgBoxResponder(nullptr);
+    state.counters["stall_ms"] = 1000 * worst;
+}
+BENCHMARK(BM_FreshMusicChange)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The title screen with its music: once the piece has been synthesised (timed), the CPU of
+// the whole process over five seconds of music while the menu waits, then five seconds
+// more with the music stopped: the polling loop's own share.
+void BM_FreshTitleMusic(benchmark::State& state) {
+    if (!demoBuilt(state)) return;
+    openTitleWindow();
+    SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
+    for (auto _ : state) {
+        int phase = 0;
+        double cpu0 = 0, wall0 = 0, music0 = 0;
+        Timer watch(20);
+        watch.onTimer = [&] {
+            if (phase == 0 && MidiIsOpen() && !MidiIsStopped()) {
+                music0 = SteadySeconds();
+                phase = 1;
+            } else if (phase == 1 && MidiRenderFinished()) {
+                state.counters["render_ms"] = 1000 * (SteadySeconds() - music0);
+                cpu0 = cpuNow();
+                wall0 = SteadySeconds();
+                phase = 2;
+            } else if (phase == 2 && SteadySeconds() - wall0 >= 5) {
+                state.counters["cpu_percent"] = 100 * (cpuNow() - cpu0) / (SteadySeconds() - wall0);
+                state.counters["music_playing"] = MidiIsStopped() ? 0 : 1;
+                StopMidi();
+                cpu0 = cpuNow();
+                wall0 = SteadySeconds();
+                phase = 3;
+            } else if (phase == 3 && SteadySeconds() - wall0 >= 5) {
+                state.counters["quiet_cpu_percent"] =
+                    100 * (cpuNow() - cpu0) / (SteadySeconds() - wall0);
+                gnMode = MODE_END;
+            }
+        };
+        watch.SetEnabled(true);
+        gnMode = MODE_TITLE;
+        Main_Title();
+        watch.SetEnabled(false);
+    }
+    StopMidi();
+    SetMsgBoxResponder(nullptr);
+    gnMode = 0;
+}
+BENCHMARK(BM_FreshTitleMusic)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

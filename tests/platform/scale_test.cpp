@@ -1,0 +1,191 @@
+// A window of game pixels shown enlarged: whole multiples with crisp pixels, clicks that
+// land on the game pixel under the pointer, the player's keys for the scale and full screen,
+// and the choice kept in keyduel.ini.
+#include "common/modCOMMON.h"
+#include "game/core/frmMAIN.h"
+#include "game/core/modEXTRA.h"
+#include "platform/Forms.h"
+#include "platform/TestSeams.h"
+#include "tests/game/MainWindow.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+// KEYDUEL_SCALE set (or unset) for the life of the object; tests run with 1.
+struct ScaleEnv {
+    explicit ScaleEnv(const char* v) {
+        if (v)
+            setenv("KEYDUEL_SCALE", v, 1);
+        else
+            unsetenv("KEYDUEL_SCALE");
+    }
+    ~ScaleEnv() { setenv("KEYDUEL_SCALE", "1", 1); }
+};
+
+// A 60 × 40 window of game pixels with a 5 × 5 picture box at (10, 10), every pixel of the
+// window's own bitmap a colour of its own.
+struct PixelWindow : ::testing::Test {
+    Form form;
+    std::unique_ptr<PictureBox> box;
+    std::vector<std::string> events;
+    std::vector<std::pair<int, bool>> changes;
+    void SetUp() override {
+        form.SetKeyPreview(true);
+        form.EnablePixelScaling();
+        form.SetClientSize(60, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                form.surface().PSet(x, y, uint32_t(x * 4 | (y * 6) << 8 | 0x400000));
+        box = std::make_unique<PictureBox>(&form);
+        box->Move(10, 10, 5, 5);
+        box->SetBackColor(0x0000FF);
+        box->Cls();
+        box->onMouseDown = [this](int) { events.push_back("box"); };
+        form.onMouseDown = [this](int) { events.push_back("form"); };
+        form.onKeyDown = [this](int k) { events.push_back("key " + std::to_string(k)); };
+        form.onPixelScaleChange = [this](int s, bool full) { changes.push_back({s, full}); };
+    }
+    void show(int scale, bool full = false) {
+        form.SetPixelScale(scale, full);
+        form.Show();
+        for (int i = 0; i < 10; ++i) ProcessPendingEvents();
+    }
+};
+} // namespace
+
+// At 3x every game pixel is a 3 × 3 block of its own colour, the window three times the
+// game's size, and the program still sees its 60 × 40 pixels.
+TEST_F(PixelWindow, EveryGamePixelIsABlockOfTheScale) {
+    show(3);
+    EXPECT_EQ(form.ShownScale(), 3);
+    EXPECT_EQ(form.ClientWidth(), 60);
+    EXPECT_EQ(form.ClientHeight(), 40);
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = GrabShownWindow(form, w, h);
+    ASSERT_EQ(w, 180);
+    ASSERT_EQ(h, 120);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool inBox = x / 3 >= 10 && x / 3 < 15 && y / 3 >= 10 && y / 3 < 15;
+            uint32_t want =
+                inBox ? 0xFF0000 : uint32_t(((x / 3) * 4) << 16 | ((y / 3) * 6) << 8 | 0x40);
+            if (px[size_t(y * w + x)] != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that are not their game pixel's colour";
+}
+
+// A click anywhere inside a game pixel's block lands on that pixel.
+TEST_F(PixelWindow, ClicksLandOnTheGamePixelUnderThePointer) {
+    show(2);
+    struct Case {
+        int x, y;
+        const char* target;
+    } cases[] = {
+        {20, 20, "box"},  // game (10, 10), the box's first pixel
+        {19, 20, "form"}, // game (9, 10)
+        {29, 29, "box"},  // game (14, 14), the last pixel of the box
+        {30, 29, "form"}, // game (15, 14)
+        {0, 0, "form"},   {119, 79, "form"},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        SendShownMouse(form, HM_DOWN, c.x, c.y);
+        SendShownMouse(form, HM_UP, c.x, c.y);
+        ASSERT_EQ(events.size(), 1u) << c.x << "," << c.y;
+        EXPECT_EQ(events[0], c.target) << c.x << "," << c.y;
+    }
+    // The program's own coordinates are mapped the same way.
+    events.clear();
+    SendHostMouse(form, HM_DOWN, 14, 14);
+    SendHostMouse(form, HM_UP, 14, 14);
+    EXPECT_EQ(events, std::vector<std::string>{"box"});
+}
+
+// Ctrl and + / - step the multiple within what fits; F11 and Alt+Enter switch full screen,
+// where the picture is centred at the largest multiple with black bars. The program sees
+// none of these keys; each change is reported once.
+TEST_F(PixelWindow, KeysChangeTheScaleAndFullScreen) {
+    show(2);
+    const int most = form.MaxPixelScale();
+    ASSERT_GE(most, 3) << "the offscreen screen is too small for this test";
+    auto press = [&](const char* key) {
+        SendHostKey(form, key, true);
+        SendHostKey(form, key, false);
+        for (int i = 0; i < 5; ++i) ProcessPendingEvents();
+    };
+    press("Ctrl+=");
+    EXPECT_EQ(form.PixelScale(), 3);
+    press("Ctrl+-");
+    press("Ctrl+-");
+    EXPECT_EQ(form.PixelScale(), 1);
+    press("Ctrl+-"); // not below 1
+    EXPECT_EQ(form.PixelScale(), 1);
+    for (int i = 0; i < most + 2; ++i) press("Ctrl++");
+    EXPECT_EQ(form.PixelScale(), most) << "not beyond what fits";
+
+    press("F11");
+    EXPECT_TRUE(form.IsFullScreen());
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = GrabShownWindow(form, w, h);
+    int s = form.ShownScale();
+    EXPECT_EQ(s, std::min(w / 60, h / 40)) << w << "x" << h;
+    int left = (w - 60 * s) / 2, top = (h - 40 * s) / 2;
+    EXPECT_EQ(px[0], 0x000000u) << "the bars are black";
+    EXPECT_EQ(px[size_t(h - 1) * size_t(w) + size_t(w - 1)], 0x000000u);
+    EXPECT_EQ(px[size_t(top) * size_t(w) + size_t(left)], 0x000040u) << "game pixel (0, 0)";
+    EXPECT_EQ(px[size_t(top + 11 * s) * size_t(w) + size_t(left + 11 * s)], 0xFF0000u);
+    // A click in full screen finds the same game pixels.
+    events.clear();
+    SendShownMouse(form, HM_DOWN, 10 * s, 10 * s);
+    SendShownMouse(form, HM_UP, 10 * s, 10 * s);
+    EXPECT_EQ(events, std::vector<std::string>{"box"});
+
+    press("Alt+Return");
+    EXPECT_FALSE(form.IsFullScreen());
+    EXPECT_EQ(form.ShownScale(), most);
+    std::vector<std::pair<int, bool>> want = {{3, false}, {2, false}, {1, false}};
+    for (int i = 2; i <= most; ++i) want.push_back({i, false});
+    want.push_back({most, true});
+    want.push_back({most, false});
+    EXPECT_EQ(changes, want);
+    for (const std::string& e : events) EXPECT_NE(e.rfind("key", 0), 0u) << e;
+}
+
+// The first show picks the largest multiple that fits the screen's available area, unless
+// KEYDUEL_SCALE fixes it.
+TEST(PixelScale, TheWindowOpensAtTheLargestMultipleThatFits) {
+    struct Case {
+        const char* env;
+        int want; // 0: the largest that fits
+    } cases[] = {{nullptr, 0}, {"2", 2}, {"1", 1}};
+    for (const Case& c : cases) {
+        ScaleEnv env(c.env);
+        Form f;
+        f.EnablePixelScaling();
+        f.SetClientSize(100, 80);
+        f.Show();
+        int fits = f.MaxPixelScale();
+        EXPECT_GE(fits, 2);
+        EXPECT_EQ(f.PixelScale(), c.want ? c.want : fits) << (c.env ? c.env : "unset");
+        EXPECT_EQ(f.ShownScale(), f.PixelScale());
+        f.Hide();
+    }
+}
+
+// The game's window keeps the player's choice in keyduel.ini and opens with it again.
+TEST(PixelScale, TheGameWindowKeepsThePlayersChoice) {
+    tFrmMAIN& m = ShownMainWindow();
+    ClearKey();
+    SendHostKey(m.form, "F11", true);
+    SendHostKey(m.form, "F11", false);
+    EXPECT_TRUE(m.form.IsFullScreen());
+    EXPECT_EQ(GetExtraSetting("window", "fullscreen"), "1");
+    EXPECT_EQ(GetExtraSetting("window", "scale"), std::to_string(m.form.PixelScale()));
+    SendHostKey(m.form, "F11", true);
+    SendHostKey(m.form, "F11", false);
+    EXPECT_FALSE(m.form.IsFullScreen());
+    EXPECT_EQ(GetExtraSetting("window", "fullscreen"), "0");
+    EXPECT_EQ(gsInputQue, "") << "the game saw F11";
+}
