@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <set>
 #include <unistd.h>
 
@@ -52,6 +53,10 @@ char* argvKeep[] = {arg0, nullptr};
 
 void AppInit(int argc, char** argv) {
     if (app) return;
+    // Pictures of a megabyte and more (sheets, layers) get memory of their own from the
+    // system and give it back when freed. Left to itself the allocator raises that limit
+    // after the first large free, and every battle's sheets then grow the heap a little more.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (argc > 0 && argv) {
         // The toolkit takes out the words it knows (-platform xcb ...) and shortens the
         // count; the program's command line is what is left.

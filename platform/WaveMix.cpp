@@ -48,8 +48,11 @@ constexpr uint64_t MAX_CONVERTED_BYTES = 16u << 20;
 // it: a format the mixer's reader knows, a sane rate, channel count and sample width, and a
 // converted size under the cap. A tiny file claiming a 1 Hz rate would otherwise convert to
 // hundreds of megabytes. Only the chunk headers and the format chunk are read.
+// truncated tells whether the data chunk's size runs past the end of the file; dataSizeAt
+// is then set to the place of that size field (0 otherwise).
 bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels,
-                      bool* truncated = nullptr) {
+                      bool* truncated = nullptr, uint64_t* dataSizeAt = nullptr) {
+    if (dataSizeAt) *dataSizeAt = 0;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -91,6 +94,7 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
             // as far as the file goes), resampled to the device's rate and layout.
             uint64_t bytes = std::min(size, fileSize - pos - 8);
             if (truncated) *truncated = bytes < size;
+            if (dataSizeAt && bytes < size) *dataSizeAt = pos + 4;
             uint64_t frames = bytes * 8 / (uint64_t(bits) * channels);
             uint64_t converted = frames * uint64_t(deviceRate) / rate + 1;
             return converted * uint64_t(deviceChannels) * 2 <= MAX_CONVERTED_BYTES;
@@ -189,8 +193,20 @@ int32_t WaveMixOpenWave(int32_t mixer, const std::string& winPath, int32_t, int3
     int rate = session.rate, channels = session.channels;
     AudioDeviceFormat(rate, channels);
     std::string host = HostPath(winPath);
-    if (!waveHeaderIsSane(host, rate, channels)) return 0;
-    Mix_Chunk* chunk = Mix_LoadWAV(host.c_str());
+    uint64_t dataSizeAt = 0;
+    if (!waveHeaderIsSane(host, rate, channels, nullptr, &dataSizeAt)) return 0;
+    Mix_Chunk* chunk = nullptr;
+    if (dataSizeAt == 0) {
+        chunk = Mix_LoadWAV(host.c_str());
+    } else {
+        // The mixer's reader allocates the declared data size before it reads (gigabytes for
+        // a cut-off or damaged file): it gets the file with the size cut to what is there.
+        std::ifstream in(host, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        uint32_t left = uint32_t(bytes.size() - dataSizeAt - 4);
+        for (int i = 0; i < 4; ++i) bytes[dataSizeAt + i] = char((left >> (8 * i)) & 0xFF);
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    }
     if (!chunk) return 0;
     int32_t h = newHandle();
     session.waves[h] = chunk;

@@ -149,7 +149,10 @@ void SetDefault() {
             gtSetting.nHP = in.ReadInt16();
             gtSetting.nPoint = in.ReadInt16();
         },
-        [](const RuntimeError& e) { MsgBox(e.description, MB_OKONLY); });
+        [](const RuntimeError& e) {
+            MsgBox(e.description + "\r\n" + ShownPath(PathJoin(gsDataPath, FACTORY_FILE)),
+                   MB_OKONLY);
+        });
 }
 
 void SaveSetting() {
@@ -190,7 +193,10 @@ void SaveSetting() {
 void LoadProject() {
     UpgradeFlgFile();
     ReadProjList();
-    // No usable project is an error for the caller to report.
+    // No usable project is an error for the caller to report, naming the list.
+    if (gtProject.UBound() < 1)
+        throw RuntimeError(ERR_SUBSCRIPT, ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
+                                              ShownPath(PathJoin(gsDataPath, PROJECT_LIST)));
     gsProject = gtProject(1).sProjFolder;
     BuildScenario();
 }

@@ -1,9 +1,9 @@
 #include "game/core/modCHECK.h"
-#include "game/battle/modSTATS.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/modKANA.h"
 #include "game/battle/modROMAJI.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -576,7 +576,10 @@ void checkFile(const tChecked& c, const std::string& rel, int line, const std::s
 // Every label, flag, picture, sound, music and story a compiled script names.
 void checkUses(const tChecked& c, bool story) {
     const VbArray<int16_t>& code = c.scr.nCode;
-    for (auto [pc, line] : c.statements) {
+    for (const auto& statement : c.statements) {
+        // Plain names, not a structured binding: lambdas may not capture those before clang 16.
+        const auto pc = statement.first;
+        const auto& line = statement.second;
         auto arg = [&](int k) { return code(pc + k); };
         auto labels = [&](int from, int to) {
             for (int k = from; k <= to; ++k) checkLabel(c, arg(k), line);

@@ -9,6 +9,7 @@
 #include "platform/TextFile.h"
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <utility>
 
 VbArray<std::string> gsRosterName(0, 63);
@@ -33,7 +34,20 @@ VbArray2<int16_t> gnSlotStartVoice(0, 1, 0, 63);
 VbArray2<std::string> gsChrMsg(0, 1, 0, 15);
 VbArray2<int16_t> gnSlotPattern(0, 1, 0, 100);
 
+namespace {
+// The file being read (named in the box) and the section of it being read. A fault is shown
+// once in a run for each file and section: a damaged section (say 200 victory lines) gives one
+// box per kind of fault, not one per line, and a damaged file is not reported again at every
+// battle that loads it.
+std::string chrFile;
+std::string slotSection;
+std::set<std::tuple<std::string, std::string, std::string>> chrReported;
+} // namespace
+
 void TYPE_CHRDATA_Reset() {
+    chrFile.clear();
+    slotSection.clear();
+    chrReported.clear();
     gsRosterName.ReDim(0, 63);
     gnRosterAbl.ReDim(0, 63, 0, 2);
     gsRosterDesc.ReDim(0, 63, 0, 5);
@@ -60,19 +74,13 @@ namespace {
 constexpr int COURSE_LINES = 12;
 
 void reportChrError(const RuntimeError& e) {
-    MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n" + e.description, MB_CRITICAL);
+    if (chrReported.insert({chrFile, slotSection, e.description}).second)
+        MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n" + e.description + "\r\n" + ShownPath(chrFile), MB_CRITICAL);
 }
-
-// The section the slot reader is in, and the faults already reported for this file: a
-// damaged section (say 200 victory lines) gives one box per kind of fault, not one per line.
-std::string slotSection;
-std::set<std::pair<std::string, std::string>> slotReported;
 
 // One statement of the slot reader: a failure is reported and the next statement runs.
 bool Step(const std::function<void()>& statement) {
-    return Try(statement, [](const RuntimeError& e) {
-        if (slotReported.insert({slotSection, e.description}).second) reportChrError(e);
-    });
+    return Try(statement, reportChrError);
 }
 
 // A file of the current project: prefix, two-digit number, suffix, ".TXT".
@@ -127,8 +135,8 @@ void readCourse(TextReader& in, int16_t slot) {
 
 void LoadBattleChr(int16_t chrNo, int16_t variant, int16_t slot) {
     std::string file = battleChrFile(chrNo, variant);
+    chrFile = file;
     slotSection.clear();
-    slotReported.clear();
     // Only a slot number out of range fails here; nothing of the file could be stored.
     if (!Step([&] { gsChrBack(slot) = ""; })) return;
     TextReader in;
@@ -173,6 +181,8 @@ void LoadChrRoster() {
             for (int n = 0; n <= gnMaxChr - 1; ++n) {
                 std::string file = projectFile("CHR", n);
                 if (!FileExists(file)) break;
+                chrFile = file;
+                slotSection.clear();
                 TextReader in(file);
                 while (!in.Eof()) {
                     std::string field = in.ReadField();

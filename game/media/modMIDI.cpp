@@ -24,7 +24,8 @@ void PlayMusic(int16_t n) {
 
 void PlayMidi() {
     // Reported, then tried anyway: the commands below fail without effect.
-    if (!FileExists(gsMusicFile)) MsgBox("MIDIファイルがみつかりません", MB_OKONLY);
+    if (!FileExists(gsMusicFile))
+        MsgBox("MIDIファイルがみつかりません\r\n" + ShownPath(gsMusicFile), MB_OKONLY);
     SendMci(MCI_STOP);
     SendMci(MCI_CLOSE);
     SendMci(MCI_OPEN, gsMusicFile);

@@ -5,6 +5,7 @@
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/script/modSCRIPT.h"
+#include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 
@@ -93,7 +94,12 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
     gnLRFLG = side;
     int16_t nCount = 0;
     std::string path = PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT");
+    // A story file that is missing or holds no label is named here; the scene then ends on
+    // its label's report.
+    bool exists = FileExists(path);
+    if (!exists) MsgBox(ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" + ShownPath(path), MB_OKONLY);
     CompileScript(path, nCount, nLabel, nCode, sText, side);
+    if (exists && nLabel.UBound() < 1) MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\n" + ShownPath(path));
 }
 
 int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,

@@ -1,4 +1,5 @@
 #include "game/script/modCompile.h"
+#include "common/modCOMMON.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -160,6 +161,7 @@ void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& n
             }
         },
         [&](const RuntimeError& e) {
-            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + e.description + "\r\n" + line, MB_CRITICAL);
+            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + e.description + "\r\n" + line + "\r\n" + ShownPath(path),
+                   MB_CRITICAL);
         });
 }

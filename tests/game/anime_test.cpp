@@ -154,7 +154,8 @@ TEST_F(Anime, ASeventhCommandStopsTheCompilationAndKeepsTheFirstSix) {
     load(3, 2, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\nインデックスが有効範囲にありません。\r\n"
-                             "command Move7,7,9,7");
+                             "command Move7,7,9,7\r\n" +
+                                 ShownPath(PathJoin(gsDataPath, gsProject + "\\SCR03C.TXT")));
     EXPECT_EQ(boxes[0].style, MB_CRITICAL);
     for (int n = 0; n <= 5; ++n) {
         EXPECT_EQ(gtCommand(0, n).sName, "move" + std::to_string(n + 1)) << n;

@@ -99,10 +99,15 @@ struct ChrData : ::testing::Test {
     void put(const std::string& name, const std::vector<std::string>& lines) {
         data.write("PROJ/" + name, Cp932FromUtf8(crlf(lines)));
     }
-    // Exactly one critical box with the character-data text and this description.
-    void expectOneBox(const std::string& description) {
+    // The box's text for a fault of a file of the project.
+    std::string boxText(const std::string& description, const std::string& file) {
+        return CHR_ERROR + description + "\r\n" +
+               ShownPath(PathJoin(gsDataPath, gsProject + "\\" + file));
+    }
+    // Exactly one critical box with the character-data text, this description and the file.
+    void expectOneBox(const std::string& description, const std::string& file) {
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, CHR_ERROR + description);
+        EXPECT_EQ(boxes[0].text, boxText(description, file));
         EXPECT_EQ(boxes[0].style, int(MB_CRITICAL));
         boxes.clear();
     }
@@ -179,20 +184,20 @@ TEST_F(ChrData, AbsentSectionsKeepThePreviousCharacterButTheBackgroundIsCleared)
     // A missing file: one message, the slot stays as it was apart from the background.
     gsChrBack(0) = "OLD.BMP";
     LoadBattleChr(9, 0, 0);
-    expectOneBox("ファイルが見つかりません。");
+    expectOneBox("ファイルが見つかりません。", "CHR09.TXT");
     EXPECT_EQ(gsChrText(0, 0), "二");
     EXPECT_EQ(gsChrBack(0), "");
 
     // A slot out of range is reported once and nothing is read.
     LoadBattleChr(1, 0, 2);
-    expectOneBox("インデックスが有効範囲にありません。");
+    expectOneBox("インデックスが有効範囲にありません。", "CHR01.TXT");
 }
 
 TEST_F(ChrData, SlotFailuresAreReportedAndReadingGoesOn) {
     gnSlotWav(0, 1) = -5;
     put("CHR03.TXT", {"[ＷＡＶ]", "0,x,2," + numbers(29, 3), "[ＢＧＭ]", "12", "END"});
     LoadBattleChr(3, 0, 0);
-    expectOneBox("型が一致しません。");
+    expectOneBox("型が一致しません。", "CHR03.TXT");
     EXPECT_EQ(gnSlotWav(0, 0), 0);
     EXPECT_EQ(gnSlotWav(0, 1), -5);
     EXPECT_EQ(gnSlotWav(0, 2), 2);
@@ -200,14 +205,18 @@ TEST_F(ChrData, SlotFailuresAreReportedAndReadingGoesOn) {
     EXPECT_EQ(gnSlotBgm(0), 12);
 
     // Victory lines past the 15th are dropped; a section of 200 lines gives one box for the
-    // repeated fault, and the file goes on. A new load reports afresh.
+    // repeated fault, and the file goes on. A later load of the same file, in the next battle,
+    // does not report it again.
     std::vector<std::string> f = {"[勝利]"};
     for (int k = 1; k <= 200; ++k) f.push_back(std::to_string(k) + ",line" + std::to_string(k));
     f.insert(f.end(), {"", "[ＢＧＭ]", "13", "END"});
     put("CHR04.TXT", f);
     for (int load = 0; load < 2; ++load) {
         LoadBattleChr(4, 0, 0);
-        expectOneBox("インデックスが有効範囲にありません。");
+        if (load == 0)
+            expectOneBox("インデックスが有効範囲にありません。", "CHR04.TXT");
+        else
+            EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(gsChrMsg(0, 15), "line15");
         EXPECT_EQ(gnSlotBgm(0), 13);
     }
@@ -216,18 +225,18 @@ TEST_F(ChrData, SlotFailuresAreReportedAndReadingGoesOn) {
         {"[能力値]", "1,x,3", "[ＢＧＭ]", "y", "[ＷＡＶ]", "a,b," + numbers(30, 3), "END"});
     LoadBattleChr(8, 0, 0);
     ASSERT_EQ(boxes.size(), 3u);
-    for (const MsgBoxCall& b : boxes) EXPECT_EQ(b.text, CHR_ERROR + "型が一致しません。");
+    for (const MsgBoxCall& b : boxes) EXPECT_EQ(b.text, boxText("型が一致しません。", "CHR08.TXT"));
     boxes.clear();
 
     // A file that ends inside a section is reported once, not once per missing number.
     put("CHR06.TXT", {"[パターン]", "7,7,7,7,7"});
     LoadBattleChr(6, 0, 0);
-    expectOneBox("ファイルにこれ以上データがありません。");
+    expectOneBox("ファイルにこれ以上データがありません。", "CHR06.TXT");
     EXPECT_EQ(gnSlotPattern(0, 5), 7);
     // Victory lines that run to the end of the file without an empty line.
     put("CHR07.TXT", {"[勝利]", "1,last"});
     LoadBattleChr(7, 0, 0);
-    expectOneBox("ファイルにこれ以上データがありません。");
+    expectOneBox("ファイルにこれ以上データがありません。", "CHR07.TXT");
     EXPECT_EQ(gsChrMsg(0, 1), "last");
 }
 
@@ -303,7 +312,7 @@ TEST_F(ChrData, RosterFailureEndsTheLoad) {
         put("CHR" + ZeroPad(n, 2) + ".TXT", f);
     }
     LoadChrRoster();
-    expectOneBox("インデックスが有効範囲にありません。");
+    expectOneBox("インデックスが有効範囲にありません。", "CHR02.TXT");
     EXPECT_EQ(gsRosterName(1), "N1");
     EXPECT_EQ(gsRosterDesc(1, 5), "d5");
     EXPECT_EQ(gsRosterName(2), "N2");
@@ -311,7 +320,7 @@ TEST_F(ChrData, RosterFailureEndsTheLoad) {
 
     put("CHR00.TXT", {"[能力値]", "1,big,3", "[名前]", "X", "END"});
     LoadChrRoster();
-    expectOneBox("型が一致しません。");
+    expectOneBox("型が一致しません。", "CHR00.TXT");
     EXPECT_EQ(gsRosterName(0), "N0");
 }
 

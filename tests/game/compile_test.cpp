@@ -256,7 +256,8 @@ TEST_F(Compile, FaultyLineStopsTheFileWithTheCompileMessage) {
         boxes.clear();
         compileFile({"msg 0,12,前,,,0", "no 1", c.line, "no 2", "wait 2"});
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + c.description + "\r\n" + c.line);
+        EXPECT_EQ(boxes[0].text, "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + c.description + "\r\n" + c.line + "\r\n" +
+                                     ShownPath(dir.str() + "/SCRIPT.TXT"));
         EXPECT_EQ(boxes[0].style, MB_CRITICAL);
         EXPECT_EQ(boxes[0].title, AppTitle());
         EXPECT_EQ(items(scr.nCode), (Cells{0, 2004, 0, 12, 1, 0, 0, 0, 0, 1000}));
@@ -295,7 +296,8 @@ TEST_F(Compile, SeventhCommandIsOutOfRangeAndTheSixStay) {
     compileFile(lines, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
-              "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\nインデックスが有効範囲にありません。\r\ncommand c6,6,9,1");
+              "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\nインデックスが有効範囲にありません。\r\ncommand c6,6,9,1\r\n" +
+                  ShownPath(dir.str() + "/SCRIPT.TXT"));
     EXPECT_EQ(gnNumCmd, 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(gtCommand(0, i).sName, "c" + std::to_string(i));
     EXPECT_EQ(items(scr.nCode), Cells{0});

@@ -150,7 +150,7 @@ TEST_F(Music, AMissingPieceIsReportedOnceAndNothingFailsAfterIt) {
     LoadFrmMAIN();
     PlayMusic(5);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "MIDIファイルがみつかりません");
+    EXPECT_EQ(boxes[0].text, "MIDIファイルがみつかりません\r\n" + ShownPath(gsMusicFile));
     EXPECT_EQ(boxes[0].style, MB_OKONLY);
     EXPECT_EQ(boxes[0].title, AppTitle());
     // The timer keeps ticking; its status queries find nothing and do nothing.

@@ -173,7 +173,7 @@ TEST_F(Startup, ABrokenFactoryFileIsReportedAndTheDefaultsStay) {
     gsDataPath = data.str();
     SetDefault();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "型が一致しません。");
+    EXPECT_EQ(boxes[0].text, "型が一致しません。\r\n" + ShownPath(data.str() + "\\TYPEINIT2.TXT"));
     EXPECT_EQ(boxes[0].style, MB_OKONLY);
     EXPECT_EQ(gsInitID, "ID");
     EXPECT_EQ(gtSetting.nKey(0), 2);
@@ -293,6 +293,7 @@ TEST_F(Startup, NoUsableProjectFailsForMainToReport) {
         ADD_FAILURE() << "LoadProject went on without a project";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number, ERR_SUBSCRIPT);
+        EXPECT_NE(e.description.find("PROJVAVUZO2.TXT"), std::string::npos) << e.description;
     }
     EXPECT_EQ(gtProject.UBound(), 0);
     EXPECT_EQ(gsProject, "OLD");

@@ -120,7 +120,11 @@ TEST_F(StoryTest, FileWithoutEndRestartsAtItsLabel) {
 
 TEST_F(StoryTest, MissingFileIsReportedAndTheSceneEnds) {
     EXPECT_EQ(play(9), 0);
-    EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=0"});
+    // The missing file is named, then its first label is reported missing.
+    std::string path = PathJoin(gsDataPath, gsProject + "\\STORY09.TXT");
+    EXPECT_EQ(boxes, (std::vector<std::string>{ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" +
+                                                   ShownPath(path),
+                                               "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=0"}));
 }
 
 TEST_F(StoryTest, RuntimeErrorIsReportedOnceAndTheSceneEnds) {
