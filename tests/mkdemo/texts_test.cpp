@@ -8,6 +8,7 @@
 #include "tools/mkdemo/Personality.h"
 #include "tools/mkdemo/Roster.h"
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -356,7 +357,8 @@ TEST(MkdemoTexts, MessageFilesHoldThreeLinesForEveryOpponent) {
         ASSERT_EQ(fields.size(), 3 * Roster().size()) << c.name;
         for (const std::string& f : fields) {
             EXPECT_FALSE(f.empty()) << c.name;
-            EXPECT_LE(DisplayWidth(f), (320 - 12) / 12.0) << c.name << ": " << f;
+            // Printed in the after-battle window, 320 wide at text size 12.
+            EXPECT_TRUE(FitsWindow(f, 12, 320)) << c.name << ": \"" << f << "\" is cut off";
         }
         // The message to a beaten opponent names that opponent.
         if (c.no != 1) {
@@ -364,6 +366,35 @@ TEST(MkdemoTexts, MessageFilesHoldThreeLinesForEveryOpponent) {
                 << c.name;
         }
     }
+}
+
+// Which message a winner says is picked by the pair of numbers: every one of a fighter's
+// messages must fit the after-battle window whoever it names, so that a changed roster or
+// pick cannot bring out a line that is cut off.
+TEST(MkdemoTexts, EveryWinMessageFitsItsWindowWithEveryName) {
+    for (const Character& c : Roster()) {
+        const Speech& sp = SpeechOf(c.personality);
+        std::vector<std::array<std::string, 3>> all = sp.winMsg;
+        all.push_back(sp.mirrorMsg);
+        for (const std::array<std::string, 3>& m : all)
+            for (const Character& o : Roster())
+                for (const std::string& line : m)
+                    EXPECT_TRUE(FitsWindow(Fill(line, o.name), 12, 320))
+                        << c.name << ": \"" << Fill(line, o.name) << "\" is cut off";
+    }
+}
+
+// The generator refuses a message it cannot show whole rather than write it cut off.
+TEST(MkdemoTexts, GeneratorRefusesAMessageTooLongForItsWindow) {
+    const double columns = WindowColumns(320, 12);
+    EXPECT_EQ(FitWindow({"勝った！", "また 来いよ。"}, columns, 3),
+              (std::vector<std::string>{"勝った！", "また 来いよ。", ""}));
+    const std::string wide = "シャルロットの 打つ 速さ、ちゃんと おぼえておくよ。";
+    EXPECT_EQ(FitWindow({wide}, columns, 3).size(), 3u);
+    EXPECT_THROW(FitWindow({wide, "つぎも 負けないからな！", "またな！"}, columns, 3),
+                 std::runtime_error);
+    EXPECT_THROW(FitWindow({"ああああああああああああああああああああああ"}, columns, 3),
+                 std::runtime_error);
 }
 
 TEST(MkdemoTexts, BattleScriptsDefineSixCommandsCoveringEveryLevel) {

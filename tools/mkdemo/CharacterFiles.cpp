@@ -125,7 +125,11 @@ std::vector<std::string> MessageFileLines(const Character& c) {
     for (const Character& o : Roster()) {
         const std::array<std::string, 3>& m =
             o.no == c.no ? sp.mirrorMsg : sp.winMsg[size_t(c.no * 7 + o.no * 3) % sp.winMsg.size()];
-        for (const std::string& line : m) f.push_back(Fill(line, o.name));
+        // Shown after the battle in a window 320 wide at text size 12, three lines.
+        std::vector<std::string> text;
+        for (const std::string& line : m) text.push_back(Fill(line, o.name));
+        for (const std::string& line : FitWindow(text, WindowColumns(320, 12), 3))
+            f.push_back(line);
     }
     return f;
 }

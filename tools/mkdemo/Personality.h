@@ -43,5 +43,10 @@ double WindowColumns(int windowWidth, int size);
 // Breaks a text into lines of at most `maxWidth`, at its spaces or after its
 // punctuation; a text that fits stays one line.
 std::vector<std::string> Wrap(const std::string& text, double maxWidth);
+// The lines of a text as a window of `columns` shows them, each part wrapped to that
+// width and padded to `maxLines`. A text that does not fit is a fault of its words, not to
+// be cut off on the screen: throws std::runtime_error naming it.
+std::vector<std::string> FitWindow(const std::vector<std::string>& text, double columns,
+                                   size_t maxLines);
 // Replaces "{opp}" and "{you}".
 std::string Fill(std::string text, const std::string& opp, const std::string& you = "");
