@@ -261,22 +261,9 @@ std::vector<std::string> DemoScript(const Character& c) {
         }
         // Three lines of the talk window at most, each within its width: a talk that
         // does not fit is a fault of its text, not to be cut off on the screen.
-        auto fit = [](const std::vector<std::string>& text) {
-            const double columns = WindowColumns(kTalkWidth, kTalkSize);
-            std::vector<std::string> lines;
-            for (const std::string& t : text)
-                for (const std::string& l : Wrap(t, columns)) {
-                    if (DisplayWidth(l) > columns)
-                        throw std::runtime_error("talk line too wide for its window: " + l);
-                    lines.push_back(l);
-                }
-            if (lines.size() > 3)
-                throw std::runtime_error("talk too long for its window: " + lines[0]);
-            lines.resize(3);
-            return lines;
-        };
-        say = fit(say);
-        answer = fit(answer);
+        const double columns = WindowColumns(kTalkWidth, kTalkSize);
+        say = FitWindow(say, columns, 3);
+        answer = FitWindow(answer, columns, 3);
         w.Line("");
         w.Line("no " + Str(o.no + 1));
         // The field is not drawn yet when the talk starts: show both fighters first.
