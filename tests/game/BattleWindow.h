@@ -1,8 +1,16 @@
 // Puts the main window back as the other tests expect it after a test drew the battle:
 // layers black, empty and hidden, no borders, the stars and the typing frame hidden.
 #pragma once
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modCOURSE.h"
+#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
+#include "platform/Files.h"
+#include <string>
 
 inline void PutAwayBattleScreen() {
     tFrmMAIN& m = *frmMAIN;
@@ -10,4 +18,18 @@ inline void PutAwayBattleScreen() {
     for (int n = 0; n <= 20; ++n) m.PIC(n).SetBorder(false);
     for (int i = 0; i <= 1; ++i) m.picPOINT(i).SetVisible(false);
     m.fraTYPES->SetVisible(false);
+}
+
+// The end of a test that ran battles: music and mixer off, the window put away, the
+// folder the mixer entered left, the input, modes and battle state back to the title's.
+inline void EndBattleTest(const std::string& cwd) {
+    StopMidi();
+    PutAwayBattleScreen();
+    CloseMixer();
+    ChangeDir(cwd);
+    ClearKey();
+    gnMode = MODE_TITLE;
+    gnSubMode = 0;
+    gnStage = 0;
+    TYPE_BATTLE_Reset();
 }

@@ -138,15 +138,7 @@ struct BattleLoop : ::testing::Test {
     }
     void TearDown() override {
         if (!m) return;
-        StopMidi();
-        PutAwayBattleScreen();
-        CloseMixer();
-        ChangeDir(cwd);
-        ClearKey();
-        gnMode = MODE_TITLE;
-        gnSubMode = 0;
-        gnStage = 0;
-        TYPE_BATTLE_Reset();
+        EndBattleTest(cwd);
     }
     void useData(const std::string& dir) {
         gsDataPath = dir;

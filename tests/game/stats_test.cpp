@@ -460,15 +460,7 @@ struct StatsBattles : StatsFixture {
     }
     void TearDown() override {
         if (!m) return;
-        StopMidi();
-        PutAwayBattleScreen();
-        CloseMixer();
-        ChangeDir(cwd);
-        ClearKey();
-        gnMode = MODE_TITLE;
-        gnSubMode = 0;
-        gnStage = 0;
-        TYPE_BATTLE_Reset();
+        EndBattleTest(cwd);
         StatsFixture::TearDown();
     }
     void key(const std::string& k) {
