@@ -12,7 +12,8 @@ std::string GetExtraSetting(const std::string& section, const std::string& key,
     return v.empty() ? def : v;
 }
 
-void SaveExtraSetting(const std::string& section, const std::string& key, const std::string& value) {
+void SaveExtraSetting(const std::string& section, const std::string& key,
+                      const std::string& value) {
     GetWinDir(); // creates the folder
     StorePut(EXTRA_APP, section, key, value);
 }

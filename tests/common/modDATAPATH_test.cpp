@@ -3,8 +3,8 @@
 #include "common/frmFILESEL.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
-#include "platform/TestSeams.h"
 #include "platform/Files.h"
+#include "platform/TestSeams.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 
