@@ -32,6 +32,9 @@ constexpr double TAIL_SECONDS = 2.0;
 // Rendered pieces kept for a later return (about 10 MB a minute of music): the one playing
 // and a short one before it, within the title's memory goal.
 constexpr size_t MAX_CACHED_BYTES = 8u << 20;
+// The longest piece played: a longer one (or a file whose tempo claims hours) is played for
+// this long, then restarts, so its buffer stays bounded (about 53 MB at 44.1 kHz stereo).
+constexpr double MAX_PIECE_SECONDS = 300.0;
 constexpr int RENDER_BLOCK = 1024; // frames synthesised in one step
 
 struct Reader {
@@ -328,7 +331,7 @@ std::shared_ptr<Rendering> renderingOf(const std::string& host, const std::strin
     r->key = key;
     r->bytes = bytes;
     r->rate = rate;
-    r->pieceFrames = size_t(seconds * rate + 0.5);
+    r->pieceFrames = size_t(std::min(seconds, MAX_PIECE_SECONDS) * rate + 0.5);
     r->samples.assign(2 * (r->pieceFrames + size_t((TAIL_SECONDS + 1) * rate)), 0);
     cache.push_front(r);
     // Older renderings go when the kept ones would be too large; one still being
