@@ -5,10 +5,16 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include <set>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// The compile faults shown so far in this run. A damaged script is reported once: not again
+// for the other side of a battle between two of the same character, nor at every battle or
+// story that compiles it again. A changed line is a new fault and is shown.
+std::set<std::string> shownFaults;
 
 struct Statement {
     std::string_view keyword;
@@ -147,6 +153,10 @@ void CompileLine(const std::string& line, int16_t& nCount, VbArray<int16_t>& nLa
     }
 }
 
+void modCompile_Reset() {
+    shownFaults.clear();
+}
+
 void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& nLabel,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
     gnNumCmd = 0;
@@ -161,7 +171,8 @@ void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& n
             }
         },
         [&](const RuntimeError& e) {
-            MsgBox("ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + e.description + "\r\n" + line + "\r\n" + ShownPath(path),
-                   MB_CRITICAL);
+            std::string text =
+                "ｽｸﾘﾌﾟﾄｺﾝﾊﾟｲﾙｴﾗｰ\r\n" + e.description + "\r\n" + line + "\r\n" + ShownPath(path);
+            if (shownFaults.insert(text).second) MsgBox(text, MB_CRITICAL);
         });
 }

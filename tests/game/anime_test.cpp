@@ -10,6 +10,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modANIME.h"
+#include "game/script/modCompile.h"
 #include "game/script/modSCRIPT.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -41,6 +42,7 @@ struct Anime : ::testing::Test {
     void SetUp() override {
         if (!FileExists(PathJoin(DEMO, "PROJVAVUZO2.TXT"))) GTEST_SKIP() << "no demo folder";
         modANIME_Reset();
+        modCompile_Reset();
         modSCRIPT_Reset();
         TYPE_SCRIPT_Reset();
         TYPE_MAIN_Reset();

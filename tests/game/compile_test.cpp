@@ -37,6 +37,7 @@ struct Compile : ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
+        modCompile_Reset();
         gtCommand.Erase();
         gnNumCmd = 0;
         for (int16_t& v : gnDemoLabel) v = -1;
@@ -265,6 +266,26 @@ TEST_F(Compile, FaultyLineStopsTheFileWithTheCompileMessage) {
         EXPECT_EQ(items(scr.sText), (Texts{"", "前"}));
         EXPECT_EQ(nCount, 9);
     }
+}
+
+// Both sides of a battle between two of the same character compile the same file, and every
+// battle compiles it again: its fault is shown the first time only, the compilation still
+// stops at it each time, and a line changed to a new fault is shown.
+TEST_F(Compile, AFaultIsShownOnceInARun) {
+    const std::vector<std::string> lines{"no 1", "gput 0,0,480,2", "no 2"};
+    for (int16_t side : {0, 1, 0}) {
+        scr = tScript{};
+        nCount = 0;
+        compileFile(lines, side);
+        EXPECT_EQ(items(scr.nLabel), (Cells{0, 1})) << side;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("gput 0,0,480,2"), std::string::npos);
+    scr = tScript{};
+    nCount = 0;
+    compileFile({"no 1", "gput 0,0,480,3"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find("gput 0,0,480,3"), std::string::npos);
 }
 
 TEST_F(Compile, CommandLinesFillTheirSidesTable) {
