@@ -20,6 +20,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "tests/game/FastClock.h"
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ struct Player {
     size_t round = 0;
     size_t typed = 0;
     bool missed = false, tapped = false;
+    // Rolls from the last letter onto Enter: the letter is let go while Enter is down, all
+    // before the game looks.
+    bool rolling = false;
 
     void key(const std::string& name, bool press) { SendHostKey(m.form, name, press); }
     void typeKeys(const std::string& romaji) {
@@ -81,6 +85,18 @@ struct Player {
         const std::string entry = m.txtINPUT(0).Text();
         if (entry.empty()) typed = 0; // a new word after a miss
         std::string romaji = KanaToRomaji(word);
+        if (win && rolling) {
+            if (tapped) return;
+            std::string last(1, char(std::toupper(static_cast<unsigned char>(romaji.back()))));
+            typeKeys(romaji.substr(0, romaji.size() - 1));
+            key(last, true);
+            key("Return", true);
+            key(last, false);
+            key("Return", false);
+            tapped = true;
+            ++enters;
+            return;
+        }
         if (win) {
             if (entry == word && !tapped) {
                 tapped = true;
@@ -231,6 +247,15 @@ TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
     EXPECT_EQ(p.misses, 0);
     EXPECT_EQ(p.enters, gnTurn); // every tap of Enter was judged
     EXPECT_GT(gnScore(0), 0);
+}
+
+TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
+    Player p{*m, {true}};
+    p.rolling = true;
+    script.everyTick = [&] { p.tick(); };
+    EXPECT_EQ(battle(), 0);
+    EXPECT_EQ(gnHP(0), gnHPMax(0));
+    EXPECT_EQ(p.enters, gnTurn); // one Enter per exchange, none lost
 }
 
 TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
