@@ -77,10 +77,10 @@ void PicBlt(tFrmMAIN& frm, int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16
     };
     if (mode == 0) {
         copy(srcLayer, ROP_COPY);
-        // The idle demo carries the product's address over the screen.
-        if (gnSubMode == MODE_DEMO && dstLayer == 1) {
-            SetFont(1, 12);
-            PrintOutlined(WEB_ADDRESS, 112, 125, 0xFF0000, 1);
+        // The idle demo carries the product's address over the battle field it shows.
+        if (gnSubMode == MODE_DEMO && dstLayer == gnLayer(1)) {
+            SetFont(dstLayer, 12);
+            PrintOutlined(WEB_ADDRESS, 112, 125, 0xFF0000, dstLayer);
         }
     } else if (mode == 1) {
         copy(int16_t(srcLayer + 1), ROP_AND); // the mask clears the sprite's pixels

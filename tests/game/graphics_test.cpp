@@ -177,8 +177,11 @@ TEST_F(Graphics, PicBltCopiesStretchesMasksAndOtherModesOnlyRefresh) {
     EXPECT_FALSE(dst.Allocated());
 }
 
-TEST_F(Graphics, PicBltOntoTheScreenCarriesTheWebAddressOnlyDuringTheIdleDemo) {
-    frmMAIN->PIC(1).Move(0, 0, 582, 413);
+// The battle field (every frame of the demo's battles is copied there) carries the address.
+TEST_F(Graphics, PicBltOntoTheBattleFieldCarriesTheWebAddressOnlyDuringTheIdleDemo) {
+    const int16_t field = gnLayer(1);
+    ASSERT_EQ(field, 5);
+    frmMAIN->PIC(field).Move(0, 0, 582, 413);
     frmMAIN->PIC(2).Move(0, 0, 582, 413);
     layer(2).Cls();
     auto blueAndWhite = [](Surface& s) {
@@ -193,9 +196,9 @@ TEST_F(Graphics, PicBltOntoTheScreenCarriesTheWebAddressOnlyDuringTheIdleDemo) {
     };
     for (int16_t sub : {0, 1010}) {
         gnSubMode = sub;
-        layer(1).Cls();
-        PicBlt(*frmMAIN, 0, 0, 582, 413, 2, 0, 0, 582, 413, 1, 0);
-        auto seen = blueAndWhite(layer(1));
+        layer(field).Cls();
+        PicBlt(*frmMAIN, 0, 0, 582, 413, 2, 0, 0, 582, 413, field, 0);
+        auto seen = blueAndWhite(layer(field));
         if (sub == 0) {
             EXPECT_EQ(seen, (std::vector<int>{0, 0, 9999, 9999}));
         } else {
@@ -203,13 +206,15 @@ TEST_F(Graphics, PicBltOntoTheScreenCarriesTheWebAddressOnlyDuringTheIdleDemo) {
             EXPECT_GE(seen[2], 112);
             EXPECT_LE(seen[2], 116);
             EXPECT_GE(seen[3], 125);
-            EXPECT_EQ(layer(1).font.size, FontPoints(12));
+            EXPECT_EQ(layer(field).font.size, FontPoints(12));
         }
     }
-    // Other targets never carry it.
-    layer(3).Cls();
-    PicBlt(*frmMAIN, 0, 0, 32, 32, 2, 0, 0, 32, 32, 3, 0);
-    EXPECT_FALSE(blueAndWhite(layer(3))[0]);
+    // Other targets never carry it: the composition buffer, the menu layer PIC(1).
+    for (int16_t other : {gnLayer(3), int16_t(1)}) {
+        layer(other).Cls();
+        PicBlt(*frmMAIN, 0, 0, 32, 32, 2, 0, 0, 32, 32, other, 0);
+        EXPECT_FALSE(blueAndWhite(layer(other))[0]) << other;
+    }
     gnSubMode = 0;
 }
 
