@@ -88,16 +88,30 @@ void ReadFileList(const std::string& folder) {
 }
 
 namespace {
-// Copies the files of one folder that match a pattern. A file is read only when it lies in
-// the chosen source folder and written only where it lands in the chosen target folder,
-// links followed: a link that leads out of them is refused and the next file goes on.
+// The folder part of an entry's path ("" for none).
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// Copies the files of one folder that match a pattern. A pattern with a folder part
+// ("DUEL\*.BMP") copies from that sub-folder into the same sub-folder of the target, made
+// when missing. A file is read only when it lies in the chosen source folder and written
+// only where it lands in the chosen target folder, links followed: a link that leads out of
+// them is refused and the next file goes on.
 void copyFilesWithin(const std::string& fromFolder, const std::string& toFolder,
                      const std::string& pattern, const std::string& sourceRoot,
                      const std::string& targetRoot) {
     Try(
         [&] {
-            for (const std::string& name : ListDir(PathJoin(fromFolder, pattern))) {
-                std::string from = PathJoin(fromFolder, name), to = PathJoin(toFolder, name);
+            const std::string sub = folderOf(pattern);
+            const std::string fromDir = sub.empty() ? fromFolder : PathJoin(fromFolder, sub);
+            const std::string toDir = sub.empty() ? toFolder : PathJoin(toFolder, sub);
+            std::vector<std::string> names = ListDir(PathJoin(fromFolder, pattern));
+            if (!sub.empty() && !names.empty() && ResolvesInside(toDir, targetRoot))
+                MakeDirs(toDir);
+            for (const std::string& name : names) {
+                std::string from = PathJoin(fromDir, name), to = PathJoin(toDir, name);
                 if (ResolvesInside(from, sourceRoot) && ResolvesInside(to, targetRoot))
                     CopyFileOver(from, to);
                 else
@@ -122,12 +136,6 @@ std::vector<std::string> filesAndLinks(const std::string& pattern) {
     for (const std::string& link : ListLinks(pattern))
         if (std::find(names.begin(), names.end(), link) == names.end()) names.push_back(link);
     return names;
-}
-
-// The folder part of an entry's path ("" for none).
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 } // namespace
 

@@ -175,6 +175,27 @@ TEST_F(HokanTest, CopyFollowsTheFileList) {
     ui.expectDone();
 }
 
+// A file entry with a folder part copies from that sub-folder into the same sub-folder of
+// the target, never the top-level files of the same names.
+TEST_F(HokanTest, CopyFileEntryWithAFolderPart) {
+    dataFolder("src", "0,BMP\\*.BMP\r\n0,DOC/READ.TXT\r\n");
+    root.write("src/BMP/A.BMP", "inside");
+    root.write("src/A.BMP", "top");
+    root.write("src/DOC/READ.TXT", "read me");
+    root.write("src/DOC/OTHER.TXT", "no");
+    fs::create_directories(dst);
+    ui.chooser(Pick(src)).chooser(Type(dst));
+    ui.box(ASK_COPY, QUESTION, MR_YES)
+        .box(ASK_REGISTER, QUESTION, MR_NO, idle)
+        .box(COPY_DONE, INFO);
+    cmdCOPY_Click();
+    EXPECT_EQ(root.read("dst/BMP/A.BMP"), "inside");
+    EXPECT_FALSE(exists("dst/A.BMP"));
+    EXPECT_EQ(root.read("dst/DOC/READ.TXT"), "read me");
+    EXPECT_FALSE(exists("dst/DOC/OTHER.TXT"));
+    ui.expectDone();
+}
+
 // A file that cannot be copied ends that entry only; the work goes on, and the main
 // window comes back afterwards.
 TEST_F(HokanTest, CopyFailureEndsOnlyItsEntry) {
