@@ -57,6 +57,10 @@ void AppInit(int argc, char** argv) {
     // system and give it back when freed. Left to itself the allocator raises that limit
     // after the first large free, and every battle's sheets then grow the heap a little more.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Smaller layers (the battle field's 480 x 240) are made and freed at every frame: the
+    // heap keeps a little free memory at its top, so that each is not handed back to the
+    // system and faulted in again at the next frame.
+    mallopt(M_TRIM_THRESHOLD, 2 << 20);
     if (argc > 0 && argv) {
         // The toolkit takes out the words it knows (-platform xcb ...) and shortens the
         // count; the program's command line is what is left.
@@ -903,6 +907,8 @@ PictureBox::PictureBox(Container* parent, int index)
     : Control(parent, index, new SurfaceWidget(nullptr)), surf_(std::make_unique<Surface>(32, 32)) {
     w_->surface = surf_.get();
     w_->q->setGeometry(0, 0, 32, 32);
+    // Its paint covers every pixel (the picture, or the back colour): nothing is filled first.
+    w_->q->setAttribute(Qt::WA_OpaquePaintEvent);
     liveSurfaces.insert(w_);
 }
 void PictureBox::Move(int left, int top, int width, int height) {
