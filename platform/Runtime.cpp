@@ -75,12 +75,25 @@ int32_t CLng(double v) {
     return int32_t(r);
 }
 
-double NumberOf(const std::string& text) {
+double NumberOf(std::string_view text) {
     size_t a = 0, b = text.size();
     while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
     while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-    std::string t = text.substr(a, b - a);
-    if (t.empty()) RaiseError(ERR_TYPE_MISMATCH);
+    if (a == b) RaiseError(ERR_TYPE_MISMATCH);
+    // A plain whole number, by far the most common field, is read at once; strtod gives the
+    // same value for it, -0 included.
+    {
+        size_t i = a;
+        bool negative = text[i] == '-';
+        if (negative || text[i] == '+') ++i;
+        if (i < b && b - i <= 9) {
+            long v = 0;
+            size_t j = i;
+            for (; j < b && text[j] >= '0' && text[j] <= '9'; ++j) v = v * 10 + (text[j] - '0');
+            if (j == b) return negative ? -double(v) : double(v);
+        }
+    }
+    std::string t(text.substr(a, b - a));
     // &H hexadecimal, as the runtime accepts it.
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
         char* end = nullptr;
@@ -98,10 +111,10 @@ double NumberOf(const std::string& text) {
     return v;
 }
 
-int16_t CIntStr(const std::string& text) {
+int16_t CIntStr(std::string_view text) {
     return CInt(NumberOf(text));
 }
-int32_t CLngStr(const std::string& text) {
+int32_t CLngStr(std::string_view text) {
     return CLng(NumberOf(text));
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Error numbers the program raises and reports.
@@ -49,9 +50,9 @@ int16_t CInt(double v);
 int32_t CLng(double v);
 // A numeric text field: empty or not a number raises error 13, a number out of range of
 // CIntStr and CLngStr error 6.
-double NumberOf(const std::string& text);
-int16_t CIntStr(const std::string& text);
-int32_t CLngStr(const std::string& text);
+double NumberOf(std::string_view text);
+int16_t CIntStr(std::string_view text);
+int32_t CLngStr(std::string_view text);
 // Leading number of a text, 0 when there is none (never an error).
 double Val(const std::string& text);
 // The 16-bit sum; raises an overflow when it is out of range.

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include <array>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -94,37 +95,45 @@ void SplitStatement(const std::string& line, std::string& keyword, std::string& 
     }
 }
 
-void EmitStatement(int16_t opcode, const char* kinds, const std::string& args, int16_t& nCount,
+void EmitStatement(int16_t opcode, const char* kinds, std::string_view args, int16_t& nCount,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText) {
     // Everything is converted before anything is stored, so a faulty field leaves no trace.
-    std::vector<int16_t> cells{opcode};
+    constexpr size_t MAX_CELLS = 16; // the opcode and the longest statement's fields
+    std::array<int16_t, MAX_CELLS> cells{opcode};
+    size_t count = 1;
     std::vector<std::string> texts;
-    cells.reserve(16);
     auto addText = [&](std::string text) {
-        cells.push_back(CInt(double(sText.UBound()) + 1 + double(texts.size())));
+        cells[count++] = CInt(double(sText.UBound()) + 1 + double(texts.size()));
         texts.push_back(std::move(text));
     };
-    // The fields as GetField numbers them, split in one pass; a missing one is empty.
-    const std::vector<std::string> fields = Split(args, ",");
-    const std::string none;
-    for (size_t n = 0; kinds[n]; ++n) {
-        const std::string& field = n < fields.size() ? fields[n] : none;
+    // The fields as GetField numbers them, taken one by one; a missing one is empty.
+    size_t at = 0;
+    bool more = true;
+    for (size_t n = 0; kinds[n] && count < MAX_CELLS; ++n) {
+        std::string_view field;
+        if (more) {
+            size_t comma = args.find(',', at);
+            field = args.substr(at, comma == std::string_view::npos ? args.npos : comma - at);
+            more = comma != std::string_view::npos;
+            at = comma + 1;
+        }
         switch (kinds[n]) {
-        case 'N': cells.push_back(CIntStr(field)); break;
-        case 'V': cells.push_back(CInt(Val(field))); break;
-        case 'x': addText(field); break;
+        case 'N': cells[count++] = CIntStr(field); break;
+        case 'V': cells[count++] = CInt(Val(std::string(field))); break;
+        case 'x': addText(std::string(field)); break;
         default: {
-            std::string text = kinds[n] == 'T' ? TextField(field) : Trim(field);
+            std::string text =
+                kinds[n] == 'T' ? TextField(std::string(field)) : Trim(std::string(field));
             if (text.empty())
-                cells.push_back(0);
+                cells[count++] = 0;
             else
                 addText(std::move(text));
         }
         }
     }
-    int16_t top = CInt(double(nCount) + double(cells.size()));
+    int16_t top = CInt(double(nCount) + double(count));
     nCode.ReDimPreserve(top);
-    for (size_t i = 0; i < cells.size(); ++i) nCode(nCount + 1 + int(i)) = cells[i];
+    for (size_t i = 0; i < count; ++i) nCode(nCount + 1 + int(i)) = cells[i];
     if (!texts.empty()) {
         int first = sText.UBound() + 1;
         sText.ReDimPreserve(sText.UBound() + int(texts.size()));
@@ -135,9 +144,16 @@ void EmitStatement(int16_t opcode, const char* kinds, const std::string& args, i
 
 void CompileLine(const std::string& line, int16_t& nCount, VbArray<int16_t>& nLabel,
                  VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side) {
-    std::string keyword, args;
-    SplitStatement(Trim(line), keyword, args);
-    keyword = LCase(keyword);
+    // The keyword up to the first half-width space of the trimmed line, in lower case; the
+    // arguments after it.
+    std::string_view trimmed = line;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    size_t space = trimmed.find(' ');
+    std::string_view args = space == std::string_view::npos ? "" : trimmed.substr(space + 1);
+    std::string keyword(trimmed.substr(0, space));
+    for (char& c : keyword)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     if (keyword == "no") {
         int16_t cell = Add16(nCount, 1);
         int16_t label = Add16(nLabel.UBound(), 1);

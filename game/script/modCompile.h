@@ -3,6 +3,7 @@
 #include "platform/Runtime.h"
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A compiled script. A fresh one is the empty script: each array holds only element 0
 // (cell 0, label 0 pointing at it, text 0 = "").
@@ -80,5 +81,5 @@ void SplitStatement(const std::string& line, std::string& keyword, std::string& 
 // the fields of args in order. Kinds: 'N' number, 'V' lenient number, 'T' text (kept as
 // written when indented with a full-width space), 't' trimmed text, 'x' text as written
 // (always a new text). Nothing is appended when a field fails.
-void EmitStatement(int16_t opcode, const char* kinds, const std::string& args, int16_t& nCount,
+void EmitStatement(int16_t opcode, const char* kinds, std::string_view args, int16_t& nCount,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText);

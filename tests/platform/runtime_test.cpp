@@ -2,6 +2,7 @@
 #include "platform/Runtime.h"
 #include "platform/Strings.h"
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 TEST(Numbers, ConversionsRoundHalfToEven) {
@@ -35,6 +36,30 @@ TEST(Numbers, OutOfRangeIsAnOverflowAndTextIsChecked) {
     EXPECT_EQ(CLngStr("2000000"), 2000000);
     EXPECT_EQ(ErrorDescription(6), "オーバーフローしました。");
     EXPECT_EQ(ErrorDescription(62), "ファイルにこれ以上データがありません。");
+}
+
+// Whole numbers take a quick path: every field must read as strtod reads it, and what is no
+// number stays a type mismatch.
+TEST(Numbers, FieldsReadAsStrtodReadsThem) {
+    auto errorOf = [](auto f) {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.number;
+        }
+        return 0;
+    };
+    for (const char* text : {"0", "-0", "+7", "007", " 42\t", "-32768", "123456789", "1234567890",
+                             "99999999999", "12.5", "-.5", "1e3", "&H10"}) {
+        SCOPED_TRACE(text);
+        std::string t = text;
+        double expected = t.rfind("&H", 0) == 0 ? 16.0 : std::strtod(t.c_str(), nullptr);
+        double v = NumberOf(t);
+        EXPECT_EQ(v, expected);
+        EXPECT_EQ(std::signbit(v), std::signbit(expected));
+    }
+    for (const char* text : {"", "  ", "-", "+", "--1", "+-1", "1-", "１", "1 2", "0x10"})
+        EXPECT_EQ(errorOf([&] { NumberOf(text); }), 13) << text;
 }
 
 TEST(VbArrayTest, BoundsAndRedimension) {
