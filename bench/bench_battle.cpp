@@ -56,8 +56,7 @@ void openBattleScreen() {
 // One frame: the background and both fighters composed and shown, the panel's gauges and
 // centre square drawn and shown. The baseline copies the bytes of the window's picture
 // (582 x 413 pixels) once with memcpy.
-void BM_BattleScreenFrame(benchmark::State& state) {
-    openBattleScreen();
+void measureFrames(benchmark::State& state) {
     const size_t bytes = 582 * 413 * 4;
     std::vector<char> from(bytes, 1), to(bytes);
     auto copyOnce = [&] {
@@ -83,7 +82,23 @@ void BM_BattleScreenFrame(benchmark::State& state) {
     state.counters["memcpy_ms"] = copyMs / frames;
     state.counters["ratio"] = frameMs / copyMs;
 }
+
+void BM_BattleScreenFrame(benchmark::State& state) {
+    openBattleScreen();
+    measureFrames(state);
+}
 BENCHMARK(BM_BattleScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the window hidden: the game's own drawing, without the toolkit's
+// repaint of what changed.
+void BM_BattleScreenDrawing(benchmark::State& state) {
+    openBattleScreen();
+    frmMAIN->form.Hide();
+    ProcessPendingEvents();
+    measureFrames(state);
+    frmMAIN->form.Show();
+}
+BENCHMARK(BM_BattleScreenDrawing)->Unit(benchmark::kMicrosecond);
 
 // A key typed into the entry box while the race runs: it waits at most for the battle
 // loop's next yield (one poll and the yield's two-millisecond rest), then it is handled and
