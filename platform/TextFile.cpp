@@ -143,6 +143,14 @@ std::string TextReader::LineInput() {
     return line;
 }
 
+bool ReadTextLines(const std::string& winPath, std::vector<std::string>& lines) {
+    lines.clear();
+    TextReader in;
+    if (!Try([&] { in.Open(winPath); })) return false;
+    while (!in.Eof()) lines.push_back(in.LineInput());
+    return true;
+}
+
 TextWriter::~TextWriter() {
     if (f_) std::fclose(f_);
 }

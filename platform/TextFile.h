@@ -40,6 +40,10 @@ class TextReader {
     mutable int countedLine_ = 1;
 };
 
+// Every line of a text file, as line input reads them. False, with no lines, when the
+// file cannot be opened.
+bool ReadTextLines(const std::string& winPath, std::vector<std::string>& lines);
+
 // A text file opened for output (created or emptied) or for appending.
 class TextWriter {
   public:

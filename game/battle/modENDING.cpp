@@ -135,13 +135,10 @@ void ReadEndLines(int16_t who, std::vector<std::string>& lines) {
     lines.clear();
     std::string file = projectFile(who == -1 ? "STAFF.TXT" : "END" + ZeroPad(who, 2) + ".TXT");
     if (!FileExists(file)) return;
-    TextReader in;
-    if (!Try([&] { in.Open(file); })) return;
-    while (!in.Eof()) {
-        std::string line;
-        if (!Try([&] { line = in.LineInput(); })) break;
-        if (!Trim(line).empty()) lines.push_back(line);
-    }
+    std::vector<std::string> all;
+    ReadTextLines(file, all);
+    for (std::string& line : all)
+        if (!Trim(line).empty()) lines.push_back(std::move(line));
 }
 
 void RunEnding(int16_t who, int16_t musicNo) {

@@ -234,11 +234,9 @@ void ReadProjList() {
     gtProject.ReDim(1, 0);
     std::string file = PathJoin(gsDataPath, PROJECT_LIST);
     if (!FileExists(file)) return;
-    TextReader in;
-    if (!Try([&] { in.Open(file); })) return;
-    while (!in.Eof()) {
-        std::string line;
-        if (!Try([&] { line = in.LineInput(); })) break;
+    std::vector<std::string> lines;
+    ReadTextLines(file, lines);
+    for (const std::string& line : lines) {
         tProject p;
         p.sProjName = GetField(line, 1);
         p.sProjFolder = GetField(line, 2);

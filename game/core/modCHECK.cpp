@@ -118,10 +118,7 @@ std::vector<tField> readFields(const std::string& rel) {
 // The file's lines, as line input reads them (index 0 is line 1).
 std::vector<std::string> readLines(const std::string& rel) {
     std::vector<std::string> out;
-    Try([&] {
-        TextReader in(full(rel));
-        while (!in.Eof()) out.push_back(in.LineInput());
-    });
+    ReadTextLines(full(rel), out);
     return out;
 }
 

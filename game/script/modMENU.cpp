@@ -79,15 +79,9 @@ void rebuildList(VbArray<int16_t>& list, int16_t count, const std::string& mask)
 } // namespace
 
 void BuildScenario() {
-    TextReader in;
-    if (Try([&] { in.Open(PathJoin(gsDataPath, gsProject + "\\MAKEDATA.TXT")); })) {
-        while (!in.Eof()) {
-            std::string line;
-            if (!Try([&] { line = in.LineInput(); })) break;
-            Try([&] { applyLine(line); });
-        }
-        in.Close();
-    }
+    std::vector<std::string> lines;
+    ReadTextLines(PathJoin(gsDataPath, gsProject + "\\MAKEDATA.TXT"), lines);
+    for (const std::string& line : lines) Try([&] { applyLine(line); });
     rebuildList(gnUseChr, gnMaxChr, gsChrUse);
     rebuildList(gnUseSkill, gnSelMax, gsSelUse);
 }
