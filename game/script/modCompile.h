@@ -57,14 +57,14 @@ enum : int16_t {
     OP_BATTLE = 8000,
 };
 
+// Forgets the compile faults already shown.
+void modCompile_Reset();
+
 // Compiles the file at the full path into the three arrays the caller prepared (each
 // with element 0, nCount 0). A missing file leaves them as they are. A faulty line ends the
 // compilation, the lines before it staying compiled; it is reported in a message box the
 // first time in the run that the same fault of the same file is met.
 // side (0 or 1) is the command table side that "command" lines fill.
-// Forgets the faults already shown.
-void modCompile_Reset();
-
 void CompileScript(const std::string& path, int16_t& nCount, VbArray<int16_t>& nLabel,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText, int16_t side);
 
