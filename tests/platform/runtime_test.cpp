@@ -5,6 +5,18 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace {
+// The error number a statement raises, 0 when it raises none.
+template <typename F> int errorOf(F f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number;
+    }
+    return 0;
+}
+} // namespace
+
 TEST(Numbers, ConversionsRoundHalfToEven) {
     struct Case {
         double in;
@@ -17,14 +29,6 @@ TEST(Numbers, ConversionsRoundHalfToEven) {
 }
 
 TEST(Numbers, OutOfRangeIsAnOverflowAndTextIsChecked) {
-    auto errorOf = [](auto f) {
-        try {
-            f();
-        } catch (const RuntimeError& e) {
-            return e.number;
-        }
-        return 0;
-    };
     EXPECT_EQ(errorOf([] { CInt(32767.5); }), 6);
     EXPECT_EQ(errorOf([] { CInt(-32769); }), 6);
     EXPECT_EQ(errorOf([] { CIntStr("40000"); }), 6);
@@ -41,14 +45,6 @@ TEST(Numbers, OutOfRangeIsAnOverflowAndTextIsChecked) {
 // Whole numbers take a quick path: every field must read as strtod reads it, and what is no
 // number stays a type mismatch.
 TEST(Numbers, FieldsReadAsStrtodReadsThem) {
-    auto errorOf = [](auto f) {
-        try {
-            f();
-        } catch (const RuntimeError& e) {
-            return e.number;
-        }
-        return 0;
-    };
     for (const char* text : {"0", "-0", "+7", "007", " 42\t", "-32768", "123456789", "1234567890",
                              "99999999999", "12.5", "-.5", "1e3", "&H10"}) {
         SCOPED_TRACE(text);
