@@ -48,26 +48,27 @@ void TYPE_CHRDATA_Reset() {
     chrFile.clear();
     slotSection.clear();
     chrReported.clear();
-    gsRosterName.ReDim(0, 63);
-    gnRosterAbl.ReDim(0, 63, 0, 2);
-    gsRosterDesc.ReDim(0, 63, 0, 5);
-    gsSkillName.ReDim(0, 31);
-    gnSlotChr.ReDim(0, 1);
-    gnSlotVar.ReDim(0, 1);
-    gnLoadedChrNo.ReDim(0, 1);
-    gnLoadedChrVar.ReDim(0, 1);
-    gsChrText.ReDim(0, 1, 0, 4);
-    gnSlotAbl.ReDim(0, 1, 0, 3);
-    gsChrBack.ReDim(0, 1);
-    gsCourseName.ReDim(0, 1);
-    gsCourseStages.ReDim(0, 1);
-    gsChrRival.ReDim(0, 1);
-    gsChrAlg.ReDim(0, 1);
-    gnSlotBgm.ReDim(0, 1);
-    gnSlotWav.ReDim(0, 1, 0, 31);
-    gnSlotStartVoice.ReDim(0, 1, 0, 63);
-    gsChrMsg.ReDim(0, 1, 0, 15);
-    gnSlotPattern.ReDim(0, 1, 0, 100);
+    // Every table keeps its bounds for the whole run; only the contents go.
+    gsRosterName.Erase();
+    gnRosterAbl.Erase();
+    gsRosterDesc.Erase();
+    gsSkillName.Erase();
+    gnSlotChr.Erase();
+    gnSlotVar.Erase();
+    gnLoadedChrNo.Erase();
+    gnLoadedChrVar.Erase();
+    gsChrText.Erase();
+    gnSlotAbl.Erase();
+    gsChrBack.Erase();
+    gsCourseName.Erase();
+    gsCourseStages.Erase();
+    gsChrRival.Erase();
+    gsChrAlg.Erase();
+    gnSlotBgm.Erase();
+    gnSlotWav.Erase();
+    gnSlotStartVoice.Erase();
+    gsChrMsg.Erase();
+    gnSlotPattern.Erase();
 }
 
 namespace {
