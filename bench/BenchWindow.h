@@ -8,7 +8,15 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
+
+// The CPU time of the whole process so far, user and system, in seconds.
+inline double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 inline double residentMb() {
     std::ifstream in("/proc/self/statm");

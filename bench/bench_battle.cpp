@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -28,12 +27,6 @@ using clk = std::chrono::steady_clock;
 double msSince(clk::time_point t0) {
     return std::chrono::duration<double, std::milli>(clk::now() - t0).count();
 }
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // The battle screen on the demo data: character 0 against character 1, laid out.
 void openBattleScreen() {
     openTitleWindow();

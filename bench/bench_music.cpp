@@ -12,15 +12,8 @@
 #include "platform/Midi.h"
 #include "platform/TestSeams.h"
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
-double cpuNow() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 bool demoBuilt(benchmark::State& state) {
     if (FileExists(PathJoin(KEYDUEL_DEMO_DIR, "PROJVAVUZO2.TXT"))) return true;
     state.SkipWithError("the demo data folder has not been built");
@@ -115,19 +108,20 @@ void BM_FreshTitleMusic(benchmark::State& state) {
                 phase = 1;
             } else if (phase == 1 && MidiRenderFinished()) {
                 state.counters["render_ms"] = 1000 * (SteadySeconds() - music0);
-                cpu0 = cpuNow();
+                cpu0 = cpuSeconds();
                 wall0 = SteadySeconds();
                 phase = 2;
             } else if (phase == 2 && SteadySeconds() - wall0 >= 5) {
-                state.counters["cpu_percent"] = 100 * (cpuNow() - cpu0) / (SteadySeconds() - wall0);
+                state.counters["cpu_percent"] =
+                    100 * (cpuSeconds() - cpu0) / (SteadySeconds() - wall0);
                 state.counters["music_playing"] = MidiIsStopped() ? 0 : 1;
                 StopMidi();
-                cpu0 = cpuNow();
+                cpu0 = cpuSeconds();
                 wall0 = SteadySeconds();
                 phase = 3;
             } else if (phase == 3 && SteadySeconds() - wall0 >= 5) {
                 state.counters["quiet_cpu_percent"] =
-                    100 * (cpuNow() - cpu0) / (SteadySeconds() - wall0);
+                    100 * (cpuSeconds() - cpu0) / (SteadySeconds() - wall0);
                 gnMode = MODE_END;
             }
         };

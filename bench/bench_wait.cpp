@@ -9,15 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <sys/resource.h>
 
 namespace {
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // The title screen on the demo data with its menu left alone: the memory of the whole
 // program at the title, the CPU with the title music playing (the synthesiser's share),
 // then the CPU of the screen's polling loop alone once the music is stopped.
