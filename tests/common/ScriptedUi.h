@@ -6,6 +6,7 @@
 #include "common/frmFILESEL.h"
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
+#include "tests/ConfigScope.h"
 #include "tests/TempDir.h"
 #include <cstdlib>
 #include <deque>
@@ -14,16 +15,11 @@
 #include <string>
 #include <vector>
 
-struct ConfigScope {
-    TempDir dir;
-    std::string old;
-    ConfigScope() {
-        const char* o = std::getenv("XDG_CONFIG_HOME");
-        old = o ? o : "";
-        setenv("XDG_CONFIG_HOME", dir.str().c_str(), 1);
-    }
-    ~ConfigScope() { setenv("XDG_CONFIG_HOME", old.c_str(), 1); }
-};
+// The box of a first start, asking for the data folder.
+inline const char* const FIRST_RUN_TEXT =
+    "ゲームプレイ前にデータフォルダの登録が必要です。\r\n"
+    "CD-ROMドライブもしくはゲームデータの解凍先フォルダを指定してください。\r\n\r\n"
+    "またHOKANTOOLで、データをハードディスクにコピーすることもできます。\r\n";
 
 using ChooserStep = std::function<void(tFrmFILESEL&)>;
 

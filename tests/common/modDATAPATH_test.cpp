@@ -11,11 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const FIRST_RUN_TEXT =
-    "ゲームプレイ前にデータフォルダの登録が必要です。\r\n"
-    "CD-ROMドライブもしくはゲームデータの解凍先フォルダを指定してください。\r\n\r\n"
-    "またHOKANTOOLで、データをハードディスクにコピーすることもできます。\r\n";
-
 struct DataPathTest : ::testing::Test {
     ConfigScope config;
     TempDir root;

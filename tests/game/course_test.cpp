@@ -1,4 +1,3 @@
-#include "ConfigHome.h"
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -25,6 +24,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
 #include "tests/game/FastClock.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST_F(StageChr, TheRivalComesAtStageFiveAfterThreeSkillWins) {
 namespace {
 // The course's screens on the demo data, in a settings folder of their own.
 struct CourseScreens : ::testing::Test {
-    OwnConfigHome config;
+    ConfigScope config;
     NoMessageBoxes noBoxes;
     InputScript script;
 
@@ -384,7 +384,7 @@ namespace {
 // real window: it presses Enter on every screen that waits for it, types every word shown
 // to it in romaji, and loses the stages it is told to lose once each.
 struct CourseRun : ::testing::Test {
-    OwnConfigHome config;
+    ConfigScope config;
     NoMessageBoxes noBoxes;
     InputScript player;
 

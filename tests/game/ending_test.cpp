@@ -1,5 +1,4 @@
 #include "../platform/AudioFixtures.h"
-#include "ConfigHome.h"
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -17,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ Box boxOf(const Surface& s, uint32_t colour) {
 
 // A data folder with the ending's music, a logo and an ending sheet for character 5.
 struct EndingTest : ::testing::Test {
-    OwnConfigHome config;
+    ConfigScope config;
     TempDir data;
     NoMessageBoxes noBoxes;
 

@@ -16,11 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const FIRST_RUN_TEXT =
-    "ゲームプレイ前にデータフォルダの登録が必要です。\r\n"
-    "CD-ROMドライブもしくはゲームデータの解凍先フォルダを指定してください。\r\n\r\n"
-    "またHOKANTOOLで、データをハードディスクにコピーすることもできます。\r\n";
-
 // Runs a command; its exit status and what it printed (both streams).
 std::pair<int, std::string> run(const std::string& command) {
     std::string out;
