@@ -334,8 +334,6 @@ struct PixelProxy : QGraphicsProxyWidget {
     }
 };
 
-void closeForm(Form* form, QCloseEvent* e);
-
 // The window the player sees for a window of game pixels.
 struct PixelView : QGraphicsView {
     Form* form;
