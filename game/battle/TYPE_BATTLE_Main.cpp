@@ -112,27 +112,27 @@ void announceFight() {
     }
 }
 
-// Whether Enter is among the presses kept since the race began.
-bool enterKept() {
-    for (size_t i = 0; i + 1 < gsKeyPress.size(); i += 2)
-        if (gsKeyPress.compare(i, 2, Right("0" + Hex(KEY_RETURN), 2)) == 0) return true;
-    return false;
+// Whether Enter was pressed since the last look. The presses are taken: the race reads the
+// entry box, not the keys.
+bool enterPressed() {
+    bool enter = false;
+    for (int16_t key; (key = TakeKeyPress()) != 0;) enter = enter || key == KEY_RETURN;
+    return enter;
 }
 
 // The race: the typing poll every 50 ms, yielding between polls so the window stays live.
 // Enter going down cuts the wait short, so that a quick tap is judged while it is held. A
 // typist who rolls from the last letter onto Enter lets the letter go at once, and any key's
-// release clears gnKeyCode: an Enter kept among the presses is judged all the same.
+// release clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
     while (gnMode != 9999) {
-        if (enterKept()) {
-            gsKeyPress.clear();
-            gnKeyCode = KEY_RETURN;
-        }
+        if (enterPressed()) gnKeyCode = KEY_RETURN;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && !enterKept() && gnMode != 9999)
+        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) {
             DoEvents();
+            if (enterPressed()) gnKeyCode = KEY_RETURN;
+        }
     }
 }
 
