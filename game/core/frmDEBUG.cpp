@@ -12,9 +12,7 @@ void LoadFrmDEBUG() {
     f.SetClientSize(240, 110);
     // Keys typed here reach the main window's handlers as well: F10 hides this window
     // again, and the screens go on seeing the player's keys.
-    f.SetKeyPreview(true);
-    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
-    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+    TakeKeysToMain(f);
     auto caption = [&](const char* text, int x, int y, int w) {
         auto l = std::make_unique<Label>(&f);
         l->Move(x, y, w, 18);

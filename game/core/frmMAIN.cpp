@@ -97,9 +97,7 @@ void LoadFrmMAIN() {
     tFrmMAIN& m = *frmMAIN;
     Form& f = m.form;
     f.SetBackColor(0x000000);
-    f.SetKeyPreview(true);
-    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
-    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+    TakeKeysToMain(f);
     f.onMouseDown = [](int b) { frmMAIN_MouseDown(int16_t(b)); };
     f.onMouseUp = [](int b) { frmMAIN_MouseUp(int16_t(b)); };
     f.onQueryUnload = frmMAIN_QueryUnload;
@@ -191,6 +189,12 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         gsKeyPress += Right("0" + Hex(keyCode), 2);
     }
     gnKeyDown = keyCode;
+}
+
+void TakeKeysToMain(Form& f) {
+    f.SetKeyPreview(true);
+    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
+    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
 }
 
 void frmMAIN_KeyUp(int16_t keyCode) {

@@ -29,6 +29,8 @@ void LoadFrmMAIN();
 // Event handlers; the window's events call them, and tests may too.
 void frmMAIN_KeyDown(int16_t keyCode);
 void frmMAIN_KeyUp(int16_t keyCode);
+// Every key typed in the window, its controls included, goes to the two handlers above.
+void TakeKeysToMain(Form& f);
 void frmMAIN_MouseDown(int16_t button);
 void frmMAIN_MouseUp(int16_t button);
 void PIC_MouseDown(int16_t index, int16_t button);

@@ -94,9 +94,7 @@ void LoadFrmSTATS() {
     f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8);
     // Keys typed here reach the main window's handlers: F3 hides this window again, and the
     // screens go on seeing the player's keys.
-    f.SetKeyPreview(true);
-    f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
-    f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+    TakeKeysToMain(f);
     d.lblHEAD.SetFactory([&f](int i) { return std::make_unique<Label>(&f, i); });
     d.lblBODY.SetFactory([&f](int i) { return std::make_unique<Label>(&f, i); });
     const char* heads[] = {"この対戦", "起動してから", "ワードファイル別のベスト",
