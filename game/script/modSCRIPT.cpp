@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include <cmath>
 
@@ -75,19 +76,40 @@ std::string VoiceFile(int16_t chr, int16_t voice) {
     return gsProject + "\\CH" + ZeroPad(chr, 2) + ZeroPad(voice, 2) + ".WAV";
 }
 
+// A script may loop without ever waiting: the window's events are still processed at
+// least every 50 ms of script time, so it can be closed and Esc reaches the run.
+constexpr double BREATH_SECONDS = 0.05;
+double lastBreath = 0;
+
+// Between two statements: lets the window breathe when it is due, then tells whether the
+// run must end because the program is closing or the player skipped the scene. Esc skips
+// where skipping is enabled, and always in the idle demo.
+bool runInterrupted() {
+    double now = SteadySeconds();
+    if (now - lastBreath >= BREATH_SECONDS) {
+        ProcessPendingEvents();
+        lastBreath = SteadySeconds();
+    }
+    return gnMode == MODE_END || (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) ||
+           (gnSubMode == MODE_DEMO && gnKeyCode == KEY_ESCAPE);
+}
+
 // The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
-// runs and pc stays on the opcode, so the count cell is read next as an opcode.
-void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+// runs and pc stays on the opcode, so the count cell is read next as an opcode. false when
+// the run was interrupted inside the body.
+bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
              int16_t& pc, int16_t& sp) {
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
         pc = Add16(top, 2);
         while (nCode(pc) != OP_ENDLOOP) {
+            if (runInterrupted()) return false;
             ExecScript(nLabel, nCode, sText, pc, sp);
             pc = Add16(pc, 1);
         }
     }
+    return true;
 }
 
 // The run from cell `start`; runtime errors are left to RunScript.
@@ -98,13 +120,16 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
     int16_t pc = start;
+    lastBreath = SteadySeconds();
+    // A skip hides the message window; closing just ends the run.
+    auto interrupted = [] {
+        if (gnMode != MODE_END && frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
+            frmMAIN->PIC(gnLayer(0)).SetVisible(false);
+        DoEvents();
+        return RUN_ENDED;
+    };
     while (pc <= nCode.UBound()) {
-        if (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) {
-            if (frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
-                frmMAIN->PIC(gnLayer(0)).SetVisible(false);
-            DoEvents();
-            return RUN_ENDED;
-        }
+        if (runInterrupted()) return interrupted();
         bool handled = false;
         if (hook) {
             bool stop = false;
@@ -121,7 +146,9 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
                 pc = Add16(pc, 1); // onto the gosub's label cell
                 break;
             case OP_END: return RUN_ENDED;
-            case OP_LOOP: RunLoop(nLabel, nCode, sText, pc, sp); break;
+            case OP_LOOP:
+                if (!RunLoop(nLabel, nCode, sText, pc, sp)) return interrupted();
+                break;
             default: ExecScript(nLabel, nCode, sText, pc, sp);
             }
         }
