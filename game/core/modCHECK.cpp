@@ -584,7 +584,11 @@ void checkUses(const tChecked& c, bool story) {
         switch (code(pc)) {
         case OP_GOTO:
         case OP_GOSUB: labels(1, 1); break;
-        case OP_SELECT: labels(5, 8); break;
+        case OP_SELECT:
+            labels(5, 8);
+            if (arg(2) == 0 && arg(3) == 0 && arg(4) == 0)
+                error(c.rel, line, "select has no choices (the game shows a box and goes on)");
+            break;
         case OP_CHKFLG:
             checkFlag(c, arg(1), line);
             labels(2, 3);

@@ -21,9 +21,11 @@
 #include <cmath>
 
 VbArray<int16_t> gnScrStack{0, 1};
+int16_t gnScrErrorPc = -1;
 
 void modSCRIPT_Reset() {
     gnScrStack.ReDim(0, 1);
+    gnScrErrorPc = -1;
 }
 
 namespace {
@@ -112,14 +114,14 @@ bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::str
     return true;
 }
 
-// The run from cell `start`; runtime errors are left to RunScript.
+// The run from cell `start`; runtime errors are left to RunScript, pc on the failing cell.
 tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                int16_t start, tRunHook hook) {
+                int16_t start, tRunHook hook, int16_t& pc) {
     gnSkipFlg = VB_FALSE;
     int16_t sp = 1;
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
-    int16_t pc = start;
+    pc = start;
     lastBreath = SteadySeconds();
     // A skip hides the message window; closing just ends the run.
     auto interrupted = [] {
@@ -290,12 +292,17 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                   int16_t label, tRunHook hook) {
+    gnScrErrorPc = -1;
     if (label < 0 || label > nLabel.UBound()) {
         MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
         return RUN_BAD_LABEL;
     }
     tRunEnd result = RUN_ERROR;
-    Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook); },
-        [](const RuntimeError& e) { MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description); });
+    int16_t pc = 0;
+    Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook, pc); },
+        [&](const RuntimeError& e) {
+            gnScrErrorPc = pc;
+            MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description);
+        });
     return result;
 }

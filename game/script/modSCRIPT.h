@@ -7,6 +7,8 @@
 
 // Return stack of the current run; its upper bound is always the stack pointer.
 extern VbArray<int16_t> gnScrStack;
+// The cell at which the last run's runtime error happened; -1 when it ended otherwise.
+extern int16_t gnScrErrorPc;
 // Back to the state at program start.
 void modSCRIPT_Reset();
 

@@ -168,6 +168,8 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
          "error: label 77 does not exist"},
         {"DUEL/DEMO05.TXT", fx.append("DUEL/DEMO05.TXT", "chrdemo 3,88"),
          "error: label 88 does not exist"},
+        {"DUEL/STORY04.TXT", fx.append("DUEL/STORY04.TXT", "select choose,,,,1,1,1,0"),
+         "error: select has no choices"},
         {"DUEL/END03.TXT", fx.append("DUEL/END03.TXT", "PIC 9"),
          "error: PIC: tile 9 outside the 800 x 800 sheet"},
         {"TEXT/GAKKOU.TXT", 0, "error: 49 words make 10 a level; level 5 asks for words up to 50"},
