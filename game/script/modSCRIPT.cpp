@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
-#include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include <cmath>
 
@@ -79,34 +78,40 @@ std::string VoiceFile(int16_t chr, int16_t voice) {
 }
 
 // A script may loop without ever waiting: the window's events are still processed at
-// least every 50 ms of script time, so it can be closed and Esc reaches the run.
+// least every 50 ms of script time, so it can be closed and Esc reaches the run. The clock
+// is read every 32 statements only, which keeps a simple statement cheap.
 constexpr double BREATH_SECONDS = 0.05;
+constexpr unsigned BREATH_STATEMENTS = 32;
 double lastBreath = 0;
 
 // Between two statements: lets the window breathe when it is due, then tells whether the
 // run must end because the program is closing or the player skipped the scene. Esc skips
 // where skipping is enabled, and always in the idle demo.
-bool runInterrupted() {
-    double now = SteadySeconds();
-    if (now - lastBreath >= BREATH_SECONDS) {
-        ProcessPendingEvents();
-        lastBreath = SteadySeconds();
+// `statements` counts the run's statements since the clock was last read.
+bool runInterrupted(unsigned& statements) {
+    if (++statements >= BREATH_STATEMENTS) {
+        statements = 0;
+        double now = SteadySeconds();
+        if (now - lastBreath >= BREATH_SECONDS) {
+            ProcessPendingEvents();
+            lastBreath = now;
+        }
     }
-    return gnMode == MODE_END || (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) ||
-           (gnSubMode == MODE_DEMO && gnKeyCode == KEY_ESCAPE);
+    return gnMode == MODE_END ||
+           (gnSkipFlg != VB_FALSE && (gnSkipEnable != VB_FALSE || gnSubMode == MODE_DEMO));
 }
 
 // The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
 // runs and pc stays on the opcode, so the count cell is read next as an opcode. false when
 // the run was interrupted inside the body.
 bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-             int16_t& pc, int16_t& sp) {
+             int16_t& pc, int16_t& sp, unsigned& statements) {
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
         pc = Add16(top, 2);
         while (nCode(pc) != OP_ENDLOOP) {
-            if (runInterrupted()) return false;
+            if (runInterrupted(statements)) return false;
             ExecScript(nLabel, nCode, sText, pc, sp);
             pc = Add16(pc, 1);
         }
@@ -123,6 +128,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     gnScrStack(1) = start;
     pc = start;
     lastBreath = SteadySeconds();
+    unsigned statements = 0;
     // A skip hides the message window; closing just ends the run.
     auto interrupted = [] {
         if (gnMode != MODE_END && frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
@@ -131,7 +137,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         return RUN_ENDED;
     };
     while (pc <= nCode.UBound()) {
-        if (runInterrupted()) return interrupted();
+        if (runInterrupted(statements)) return interrupted();
         bool handled = false;
         if (hook) {
             bool stop = false;
@@ -149,7 +155,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
                 break;
             case OP_END: return RUN_ENDED;
             case OP_LOOP:
-                if (!RunLoop(nLabel, nCode, sText, pc, sp)) return interrupted();
+                if (!RunLoop(nLabel, nCode, sText, pc, sp, statements)) return interrupted();
                 break;
             default: ExecScript(nLabel, nCode, sText, pc, sp);
             }
