@@ -921,20 +921,33 @@ void checkPictures() {
     }
 }
 
+void checkWave(const std::string& rel) {
+    tWaveCheck w = CheckWaveFile(full(rel));
+    if (w.formatChunks > 1)
+        error(rel, 0,
+              Str(w.formatChunks) +
+                  " format chunks before the data; the mixer reads the first and ignores the rest");
+    if (!w.loadable)
+        error(rel, 0, "the mixer cannot load this wave (not a RIFF wave of a known format)");
+    else if (w.truncated)
+        error(rel, 0, "truncated: the data chunk claims more bytes than the file holds");
+}
+
+void checkMidi(const std::string& rel) {
+    int cutTrack = 0;
+    if (MidiFileSeconds(full(rel), &cutTrack) < 0)
+        error(rel, 0, "not a standard MIDI file");
+    else if (cutTrack > 0)
+        error(rel, 0,
+              "truncated: track " + Str(cutTrack) +
+                  " claims more bytes than the file holds (cut off, or a damaged length)");
+}
+
 void checkSounds() {
     for (const std::string& folder : {std::string("WAV"), gsProject})
-        for (const std::string& name : ListDir(full(folder + "\\*.WAV"))) {
-            std::string rel = folder + "\\" + name;
-            tWaveCheck w = CheckWaveFile(full(rel));
-            if (!w.loadable)
-                error(rel, 0,
-                      "the mixer cannot load this wave (not a RIFF wave of a known format)");
-            else if (w.truncated)
-                error(rel, 0, "truncated: the data chunk claims more bytes than the file holds");
-        }
-    for (const std::string& name : ListDir(full("MUSIC\\*.MID")))
-        if (MidiFileSeconds(full("MUSIC\\" + name)) < 0)
-            error("MUSIC\\" + name, 0, "not a standard MIDI file");
+        for (const std::string& name : ListDir(full(folder + "\\*.WAV")))
+            checkWave(folder + "\\" + name);
+    for (const std::string& name : ListDir(full("MUSIC\\*.MID"))) checkMidi("MUSIC\\" + name);
 }
 
 // ---------------------------------------------------------------- the report
