@@ -684,20 +684,6 @@ void checkScripts() {
 
 // ---------------------------------------------------------------- word files
 
-// The first byte at which the bytes stop being Shift_JIS (CP932); npos when they are clean.
-size_t firstNonCp932(const std::string& b) {
-    for (size_t i = 0; i < b.size(); ++i) {
-        uint8_t c = uint8_t(b[i]);
-        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (!lead || i + 1 >= b.size()) return i;
-        uint8_t t = uint8_t(b[i + 1]);
-        if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
-        ++i;
-    }
-    return std::string::npos;
-}
-
 // For each kana, its shortest spelling in the romaji table.
 const tRomajiPref& shortestSpellings() {
     static const tRomajiPref pref = [] {
@@ -759,7 +745,7 @@ void checkWordFile(const std::string& name) {
         return;
     }
     if (bytes.rfind("\xEF\xBB\xBF", 0) != 0) {
-        size_t bad = firstNonCp932(bytes);
+        size_t bad = FirstNonCp932(bytes);
         if (bad != std::string::npos) {
             int line = 1 + int(std::count(bytes.begin(), bytes.begin() + long(bad), '\n'));
             error(rel, line,
