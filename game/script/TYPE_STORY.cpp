@@ -13,10 +13,15 @@ int16_t gnStoryNo = 0;
 int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
+namespace {
+std::string storyFile; // the file LoadStory compiled last, for the run's error box
+} // namespace
+
 void TYPE_STORY_Reset() {
     gnStoryNo = 0;
     gnStoryLabel = 0;
     gtStoryScr = tScript{};
+    storyFile.clear();
 }
 
 namespace {
@@ -94,6 +99,7 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
     gnLRFLG = side;
     int16_t nCount = 0;
     std::string path = PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT");
+    storyFile = path;
     // A story file that is missing or holds no label is named here; the scene then ends on
     // its label's report.
     bool exists = FileExists(path);
@@ -104,7 +110,7 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
 
 int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                  int16_t label) {
-    switch (RunScript(nLabel, nCode, sText, label, storyHook)) {
+    switch (RunScript(nLabel, nCode, sText, label, storyHook, storyFile)) {
     case RUN_ENDED:
     case RUN_BAD_LABEL:
     // An error would come back every time the file restarted: the scene ends after its report.

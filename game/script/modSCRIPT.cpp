@@ -262,13 +262,15 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 }
 
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t label, tRunHook hook) {
+                  int16_t label, tRunHook hook, const std::string& file) {
     if (label < 0 || label > nLabel.UBound()) {
         MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
         return RUN_BAD_LABEL;
     }
     tRunEnd result = RUN_ERROR;
     Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook); },
-        [](const RuntimeError& e) { MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description); });
+        [&](const RuntimeError& e) {
+            MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description + (file.empty() ? "" : "\r\n" + ShownPath(file)));
+        });
     return result;
 }

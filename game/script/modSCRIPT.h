@@ -32,6 +32,7 @@ using tRunHook = bool (*)(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
                           VbArray<std::string>& sText, int16_t& pc, int16_t& sp, bool& stop);
 
 // The run: from label `label` until end, exit with an empty stack, the skip, the last cell,
-// an error or the hook's stop. Reports a bad start label and runtime errors itself.
+// an error or the hook's stop. Reports a bad start label and runtime errors itself; the
+// box of a runtime error names `file`, the script's file, when it is given.
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t label, tRunHook hook = nullptr);
+                  int16_t label, tRunHook hook = nullptr, const std::string& file = "");

@@ -131,9 +131,21 @@ TEST_F(StoryTest, RuntimeErrorIsReportedOnceAndTheSceneEnds) {
     story(1, {"no", "flg 40,1", "msgstack 10,a,b,c", "flg 41,1", "end"});
     EXPECT_EQ(play(1), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT));
+    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
+                            ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY01.TXT")));
     EXPECT_EQ(flag(40), 1);
     EXPECT_EQ(flag(41), 0);
+}
+
+// A runtime error's box names the story file, as the compiler's and the loader's do: here
+// a gosub that calls itself until the return stack overflows.
+TEST_F(StoryTest, RuntimeErrorsNameTheStoryFile) {
+    story(2, {"no", "flg 42,1", "gosub 1", "end"});
+    EXPECT_EQ(play(2), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_OVERFLOW) + "\r\n" +
+                            ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY02.TXT")));
+    EXPECT_EQ(flag(42), 1);
 }
 
 TEST_F(StoryTest, ClosingTheWindowEndsTheSceneWith9999) {
