@@ -12,8 +12,13 @@ void frmFILESEL_Reset() {
 const char* const TOOL_TITLE = "HOKANTOOL";
 
 void ShowErrMsg(const RuntimeError& e) {
-    MsgBox("エラーが発生しました。\r\n" + Str(e.number) + " " + e.description, MB_EXCLAMATION,
-           TOOL_TITLE);
+    ShowErrMsgAbout(e, "");
+}
+
+void ShowErrMsgAbout(const RuntimeError& e, const std::string& about) {
+    std::string text = "エラーが発生しました。\r\n" + Str(e.number) + " " + e.description;
+    if (!about.empty()) text += "\r\n" + about;
+    MsgBox(text, MB_EXCLAMATION, TOOL_TITLE);
 }
 
 namespace {

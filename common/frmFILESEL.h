@@ -32,3 +32,5 @@ void ShowFrmFILESEL(int16_t selMode, const std::string& title);
 extern const char* const TOOL_TITLE;
 // Reports a failure: "エラーが発生しました。", the error number and its text, as a warning.
 void ShowErrMsg(const RuntimeError& e);
+// The same warning with the file or entry it is about on a line of its own below.
+void ShowErrMsgAbout(const RuntimeError& e, const std::string& about);

@@ -36,9 +36,12 @@ void modCOMMON_Reset() {
 }
 
 std::string PathJoin(const std::string& folder, const std::string& rel) {
+    // Paths of this system use "/" as well as "\\" ("/" alone is the top folder): either
+    // one at the joint is kept, and never doubled.
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
     std::string r = rel;
-    if (!r.empty() && r[0] == '\\') r.erase(0, 1);
-    if (!folder.empty() && folder.back() == '\\') return folder + r;
+    if (!r.empty() && separator(r[0])) r.erase(0, 1);
+    if (!folder.empty() && separator(folder.back())) return folder + r;
     return folder + "\\" + r;
 }
 

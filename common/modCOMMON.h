@@ -38,6 +38,7 @@ extern int16_t gnLRFLG;
 // Puts the input state, the mode and gnLRFLG back to their start values.
 void modCOMMON_Reset();
 
+// `rel` after `folder`, with exactly one separator between them.
 std::string PathJoin(const std::string& folder, const std::string& rel);
 // A path as it is shown to a person: with "/" between its parts, as paths are written on
 // this system ("\" would show as a yen sign in the Japanese fonts).

@@ -104,11 +104,17 @@ void cmdDELETE_Click() {
     ShowFrmFILESEL(0, "削除するフォルダを選択してください。");
     if (gsFileSel.empty()) return;
     std::string folder = gsFileSel;
-    if (!askBeforeDeleting("フォルダ内のデータを削除します。\r\nよろしいですか？")) return;
-    ReadFileList(folder);
-    DeleteData(folder);
-    // The game asks for a data folder again once its registered one is gone.
-    if (LoadDataPath() == folder) DeleteDataPath();
+    // The question names the folder, and warns when the deletion takes its registration too.
+    std::string ask =
+        "フォルダ内のデータを削除します。\r\nよろしいですか？\r\n" + ShownPath(folder);
+    if (LoadDataPath() == folder)
+        ask += "\r\n登録されているデータフォルダです。削除すると登録も解除されます。";
+    if (!askBeforeDeleting(ask)) return;
+    bool listRead = ReadFileList(folder);
+    bool carriedOut = DeleteData(folder);
+    // The game asks for a data folder again once its registered one is gone; a folder of
+    // which nothing was deleted keeps its registration.
+    if (listRead && carriedOut && LoadDataPath() == folder) DeleteDataPath();
     inform("データの削除を終了しました。");
 }
 

@@ -41,20 +41,30 @@ void showDone(int done, int n) {
     DoEvents();
 }
 
-// The list comes from the folder itself, so an entry may name nothing outside it:
-// no absolute path, no drive, no "..".
+// The list comes from the folder itself, so an entry must name something inside it:
+// no absolute path, no drive, no "..", and not the folder itself (an empty name or ".").
 bool insideFolder(const std::string& name) {
     if (Left(name, 1) == "/" || Left(name, 2) == "\\\\" || Mid(name, 2, 1) == ":") return false;
     std::string parts = name;
     for (char& c : parts)
         if (c == '/') c = '\\';
-    for (const std::string& part : Split(parts, "\\"))
+    bool namesSomething = false;
+    for (const std::string& part : Split(parts, "\\")) {
         if (part == "..") return false;
-    return true;
+        if (!part.empty() && part != ".") namesSomething = true;
+    }
+    return namesSomething;
 }
 
-void refuseEntry() {
-    ShowErrMsg(RuntimeError(ERR_PATH_FILE_ACCESS));
+// How a warning names an entry: its line in FILELIST.TXT, its kind and its name.
+std::string entryText(const tFileList& e) {
+    return "FILELIST.TXT " + std::to_string(e.nLine) + "行目: " + std::to_string(e.nKind) + "," +
+           ShownPath(e.sName);
+}
+
+// Warns that the work leaves out what `about` names (an entry, a file).
+void refuse(const std::string& about) {
+    ShowErrMsgAbout(RuntimeError(ERR_PATH_FILE_ACCESS), about);
 }
 
 void deleteFile(const std::string& path) {
@@ -67,24 +77,25 @@ bool hasWildcard(const std::string& name) {
 }
 } // namespace
 
-void ReadFileList(const std::string& folder) {
+bool ReadFileList(const std::string& folder) {
     gtFileList.ReDim(0, 0);
-    Try(
+    const std::string list = PathJoin(folder, "FILELIST.TXT");
+    return Try(
         [&] {
-            TextReader file(PathJoin(folder, "FILELIST.TXT"));
-            while (!file.Eof()) {
+            TextReader file(list);
+            for (int lineNo = 1; !file.Eof(); ++lineNo) {
                 std::string line = file.LineInput();
                 std::string kind = GetFieldD(line, 1, ",");
                 // Headings, comments and empty lines have no number in front.
                 if (!Try([&] { NumberOf(kind); })) continue;
-                tFileList entry{CIntStr(kind), Trim(GetFieldD(line, 2, ","))};
+                tFileList entry{CIntStr(kind), Trim(GetFieldD(line, 2, ",")), lineNo};
                 int n = gtFileList.UBound() + 1;
                 gtFileList.ReDimPreserve(n);
                 gtFileList(n) = entry;
             }
             file.Close();
         },
-        ShowErrMsg);
+        [&](const RuntimeError& e) { ShowErrMsgAbout(e, ShownPath(list)); });
 }
 
 namespace {
@@ -98,36 +109,36 @@ std::string folderOf(const std::string& path) {
 // ("DUEL\*.BMP") copies from that sub-folder into the same sub-folder of the target, made
 // when missing. A file is read only when it lies in the chosen source folder and written
 // only where it lands in the chosen target folder, links followed: a link that leads out of
-// them is refused and the next file goes on.
+// them is refused, named, and the next file goes on. A failure is reported naming the
+// folder or the file (and where it was going) it met.
 void copyFilesWithin(const std::string& fromFolder, const std::string& toFolder,
                      const std::string& pattern, const std::string& sourceRoot,
                      const std::string& targetRoot) {
+    std::string about = ShownPath(PathJoin(fromFolder, pattern));
     Try(
         [&] {
             const std::string sub = folderOf(pattern);
             const std::string fromDir = sub.empty() ? fromFolder : PathJoin(fromFolder, sub);
             const std::string toDir = sub.empty() ? toFolder : PathJoin(toFolder, sub);
             std::vector<std::string> names = ListDir(PathJoin(fromFolder, pattern));
-            if (!sub.empty() && !names.empty() && ResolvesInside(toDir, targetRoot))
+            if (!sub.empty() && !names.empty() && ResolvesInside(toDir, targetRoot)) {
+                about = ShownPath(toDir);
                 MakeDirs(toDir);
+            }
             for (const std::string& name : names) {
                 std::string from = PathJoin(fromDir, name), to = PathJoin(toDir, name);
-                if (ResolvesInside(from, sourceRoot) && ResolvesInside(to, targetRoot))
+                if (!ResolvesInside(from, sourceRoot)) {
+                    refuse(ShownPath(from));
+                } else if (!ResolvesInside(to, targetRoot)) {
+                    refuse(ShownPath(to));
+                } else {
+                    about = ShownPath(from) + " → " + ShownPath(to);
                     CopyFileOver(from, to);
-                else
-                    refuseEntry();
+                }
                 DoEvents();
             }
         },
-        ShowErrMsg);
-}
-
-// Deletes one file of the folder; a link is deleted as a link and never followed.
-void deleteInside(const std::string& path, const std::string& folder) {
-    if (ResolvesInside(path, folder, false))
-        deleteFile(path);
-    else
-        refuseEntry();
+        [&](const RuntimeError& e) { ShowErrMsgAbout(e, about); });
 }
 
 // Every file and link of a folder matching a pattern (links to folders included).
@@ -146,11 +157,14 @@ void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
 
 namespace {
 // Works through the file list with the progress window up and the main window locked, in
-// file order or backwards; entries naming something outside the folder are refused. A
-// failure ends the work, and is reported once the main window is back.
-void workThroughList(bool backwards, const std::function<void(const tFileList&)>& each) {
+// file order or backwards. `about` names what the work is at for a warning: the entry,
+// unless a step names its file. A failure ends the work, and is reported once the main
+// window is back.
+void workThroughList(bool backwards,
+                     const std::function<void(const tFileList&, std::string& about)>& each) {
     beginWork();
     std::optional<RuntimeError> failure;
+    std::string about;
     Try(
         [&] {
             int n = gtFileList.UBound();
@@ -158,57 +172,81 @@ void workThroughList(bool backwards, const std::function<void(const tFileList&)>
             DoEvents();
             for (int done = 1; done <= n; ++done) {
                 const tFileList& e = gtFileList(backwards ? n - done + 1 : done);
-                if (insideFolder(e.sName))
-                    each(e);
-                else
-                    refuseEntry();
+                about = entryText(e);
+                each(e, about);
                 showDone(done, n);
             }
         },
         [&](const RuntimeError& e) { failure = e; });
     endWork();
     // Work that stopped short must not pass for finished work.
-    if (failure) ShowErrMsg(*failure);
+    if (failure) ShowErrMsgAbout(*failure, about);
+}
+
+// Whether the deletion may carry out an entry: it names something inside the folder, and
+// no link on the way leads out of it. A link at the end is fine: it is removed as a link,
+// never followed.
+bool deletable(const tFileList& e, const std::string& folder) {
+    if (!insideFolder(e.sName)) return false;
+    std::string path = PathJoin(folder, e.sName);
+    if (e.nKind == 0 && hasWildcard(e.sName)) return ResolvesInside(folderOf(path), folder);
+    if (e.nKind == 0) return ResolvesInside(path, folder, false);
+    if (e.nKind == 1)
+        return IsLink(path) ? ResolvesInside(path, folder, false) : ResolvesInside(path, folder);
+    return true; // other kinds are left alone
+}
+
+void deleteNamed(const std::string& path, std::string& about) {
+    about = ShownPath(path);
+    deleteFile(path);
 }
 } // namespace
 
 void CopyData(const std::string& source, const std::string& target) {
-    workThroughList(false, [&](const tFileList& e) {
+    workThroughList(false, [&](const tFileList& e, std::string& about) {
+        if (!insideFolder(e.sName)) return refuse(about);
         if (e.nKind == 0) {
             copyFilesWithin(source, target, e.sName, source, target);
         } else if (e.nKind == 1) {
             std::string from = PathJoin(source, e.sName), to = PathJoin(target, e.sName);
             // A sub-folder that is a link out of either folder is neither read nor made.
-            if (!ResolvesInside(from, source) || !ResolvesInside(to, target)) {
-                refuseEntry();
-                return;
-            }
+            if (!ResolvesInside(from, source) || !ResolvesInside(to, target)) return refuse(about);
+            about = ShownPath(to);
             MakeDirs(to);
             copyFilesWithin(from, to, "*.*", source, target);
         }
     });
 }
 
-void DeleteData(const std::string& folder) {
+bool DeleteData(const std::string& folder) {
+    // The whole list is checked first: a list with any entry that may not be carried out
+    // deletes nothing, so that the folder is never left half deleted without its list.
+    for (int i = 1; i <= gtFileList.UBound(); ++i) {
+        if (deletable(gtFileList(i), folder)) continue;
+        refuse(entryText(gtFileList(i)));
+        return false;
+    }
     // Backwards, so that what lies inside a listed sub-folder goes before it. Nothing is
     // followed out of the folder: links are removed as links.
-    workThroughList(true, [&](const tFileList& e) {
+    workThroughList(true, [&](const tFileList& e, std::string& about) {
+        // Checked again, as the folder may have changed since.
+        if (!deletable(e, folder)) RaiseError(ERR_PATH_FILE_ACCESS);
         std::string path = PathJoin(folder, e.sName);
         if (e.nKind == 0 && hasWildcard(e.sName)) {
             std::string dir = folderOf(path);
-            if (!ResolvesInside(dir, folder)) return refuseEntry();
             for (const std::string& name : filesAndLinks(path))
-                deleteInside(PathJoin(dir, name), folder);
+                deleteNamed(PathJoin(dir, name), about);
         } else if (e.nKind == 0) {
-            if (PathExists(path) || IsLink(path)) deleteInside(path, folder);
+            if (PathExists(path) || IsLink(path)) deleteNamed(path, about);
         } else if (e.nKind == 1) {
-            if (IsLink(path)) return deleteInside(path, folder);
-            if (!ResolvesInside(path, folder)) return refuseEntry();
+            if (IsLink(path)) return deleteNamed(path, about);
             for (const std::string& name : filesAndLinks(PathJoin(path, "*.*")))
-                deleteFile(PathJoin(path, name));
+                deleteNamed(PathJoin(path, name), about);
+            about = ShownPath(path);
             RemoveFolder(path);
         }
     });
+    return true;
 }
 
 void DeleteDataPath() {

@@ -66,8 +66,11 @@ struct Reader {
 
 // The length of a standard MIDI file up to its last end of track, in seconds; -1 when the
 // bytes are not one. The piece counts as playing for exactly this long: its last notes may
-// ring on, but the piece itself has ended.
-double PieceLength(const std::string& bytes) {
+// ring on, but the piece itself has ended. A track whose length runs past the end of the
+// file is read as far as the file goes; cutTrack, when given, gets the first such track
+// (from 1), 0 when there is none.
+double PieceLength(const std::string& bytes, int* cutTrack = nullptr) {
+    if (cutTrack) *cutTrack = 0;
     Reader r{bytes};
     if (bytes.compare(0, 4, "MThd") != 0) return -1;
     r.at = 4;
@@ -91,6 +94,7 @@ double PieceLength(const std::string& bytes) {
             continue;
         }
         ++t;
+        if (cutTrack && *cutTrack == 0 && r.at + len > bytes.size()) *cutTrack = int(t);
         uint64_t tick = 0;
         uint32_t running = 0; // running status of channel messages
         while (r.ok && r.at < end) {
@@ -351,9 +355,10 @@ std::shared_ptr<Rendering> renderingOf(const std::string& host, const std::strin
 }
 } // namespace
 
-double MidiFileSeconds(const std::string& winPath) {
+double MidiFileSeconds(const std::string& winPath, int* cutTrack) {
     double length = -1;
-    Try([&] { length = PieceLength(ReadFileBytes(winPath)); });
+    if (cutTrack) *cutTrack = 0;
+    Try([&] { length = PieceLength(ReadFileBytes(winPath), cutTrack); });
     return length;
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 
 // The length in seconds of a standard MIDI file, as MidiOpen reads it; -1 when the file is
-// missing or not one. Needs no audio device.
-double MidiFileSeconds(const std::string& winPath);
+// missing or not one. Needs no audio device. cutTrack, when given, gets the first track
+// (from 1) whose length runs past the end of the file (cut off mid-track, or a length such
+// as 0xFFFFFFFF), 0 when every track is whole.
+double MidiFileSeconds(const std::string& winPath, int* cutTrack = nullptr);
 // Opens a piece (program-style path), closing the one open before; false when there is no
 // audio device or the file is not a playable piece.
 bool MidiOpen(const std::string& winPath);

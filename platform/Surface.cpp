@@ -191,6 +191,34 @@ namespace {
 // The most pixels a picture file may decode to (16 MB in the surface's format): twice the
 // largest sheet the game uses.
 constexpr int64_t MAX_PICTURE_PIXELS = 4 * 1024 * 1024;
+
+bool withinCap(const QSize& size) {
+    return size.isValid() && int64_t(size.width()) * size.height() <= MAX_PICTURE_PIXELS;
+}
+
+// Decodes a picture file, whatever format its bytes are in, held to the pixel cap at each
+// step. The header's size is judged before anything is decoded (a kilobyte of run-length
+// data can claim 5000 x 5000); a BMP stored top down announces a negative height, which
+// is its height all the same. Some formats announce one size and decode another (an icon's
+// directory says 16 x 16 and its embedded image is 5000 x 5000): the decoders' own
+// allocation is held to the cap's bytes, and what comes out is judged again before it is
+// converted. A picture larger than `clip` is read only as far as `clip` reaches.
+// A null image when the file cannot be read or is too large.
+QImage readPicture(const std::string& winPath, const QSize& clip = QSize()) {
+    static const bool limited =
+        (QImageReader::setAllocationLimit(int(MAX_PICTURE_PIXELS * 4 >> 20)), true);
+    (void)limited;
+    QImageReader reader(QString::fromStdString(HostPath(winPath)));
+    QSize size = reader.size();
+    if (size.height() < 0) size.setHeight(-size.height());
+    if (!withinCap(size)) return QImage();
+    if (clip.isValid() && (size.width() > clip.width() || size.height() > clip.height()))
+        reader.setClipRect(QRect(0, 0, std::min(size.width(), clip.width()),
+                                 std::min(size.height(), clip.height())));
+    QImage loaded = reader.read();
+    if (loaded.isNull() || !withinCap(loaded.size())) return QImage();
+    return loaded.convertToFormat(QImage::Format_RGB32);
+}
 } // namespace
 
 void Surface::LoadPicture(const std::string& winPath) {
@@ -198,26 +226,15 @@ void Surface::LoadPicture(const std::string& winPath) {
     img_.reset();
     gen_ = ++allChanges;
     if (winPath.empty()) return;
-    QImageReader reader(QString::fromStdString(HostPath(winPath)));
-    // The header tells the size before anything is decoded. A picture larger than the
-    // surface is read only as far as the surface shows it; one too large to decode at all (a
-    // kilobyte of run-length data can claim 5000 x 5000) is refused like an unreadable file.
-    QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > MAX_PICTURE_PIXELS) return;
-    if (!autoSize && (size.width() > w_ || size.height() > h_))
-        reader.setClipRect(QRect(0, 0, std::min(size.width(), w_), std::min(size.height(), h_)));
-    QImage loaded = reader.read();
+    QImage loaded = readPicture(winPath, autoSize ? QSize() : QSize(w_, h_));
     if (loaded.isNull()) return;
     pic_ = std::make_unique<SurfaceImage>();
-    pic_->img = loaded.convertToFormat(QImage::Format_RGB32);
+    pic_->img = std::move(loaded);
     if (autoSize) Resize(pic_->img.width(), pic_->img.height());
 }
 
 bool ReadPictureSize(const std::string& winPath, int& width, int& height) {
-    QImageReader reader(QString::fromStdString(HostPath(winPath)));
-    QSize size = reader.size();
-    if (!size.isValid() || int64_t(size.width()) * size.height() > MAX_PICTURE_PIXELS) return false;
-    QImage loaded = reader.read();
+    QImage loaded = readPicture(winPath);
     if (loaded.isNull()) return false;
     width = loaded.width();
     height = loaded.height();

@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/Files.h"
 #include "platform/Runtime.h"
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iconv.h>
@@ -64,12 +65,37 @@ std::string ReadFileBytes(const std::string& winPath) {
     return s.str();
 }
 
+size_t FirstNonCp932(const std::string& b, size_t from) {
+    for (size_t i = from; i < b.size(); ++i) {
+        uint8_t c = uint8_t(b[i]);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (!lead || i + 1 >= b.size()) return i;
+        uint8_t t = uint8_t(b[i + 1]);
+        if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
+        ++i;
+    }
+    return std::string::npos;
+}
+
 void TextReader::Open(const std::string& winPath) {
     std::string bytes = ReadFileBytes(winPath);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+    unreadable_.clear();
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
         text_ = bytes.substr(3);
-    else
+    } else {
         text_ = Utf8FromCp932(bytes);
+        // A line end is never part of a two-byte character: lines count the same in the
+        // bytes as in the text.
+        int line = 1;
+        size_t counted = 0;
+        for (size_t bad = FirstNonCp932(bytes); bad != std::string::npos;
+             bad = FirstNonCp932(bytes, bad + 1)) {
+            line += int(std::count(bytes.begin() + long(counted), bytes.begin() + long(bad), '\n'));
+            counted = bad;
+            if (unreadable_.empty() || unreadable_.back() != line) unreadable_.push_back(line);
+        }
+    }
     pos_ = 0;
     countedTo_ = 0;
     countedLine_ = 1;

@@ -10,6 +10,10 @@
 std::string Cp932FromUtf8(const std::string& utf8);
 std::string Utf8FromCp932(const std::string& cp932);
 
+// The first byte, at `from` or after it, at which the bytes stop being Shift_JIS (CP932)
+// text; npos when they are clean from there on.
+size_t FirstNonCp932(const std::string& bytes, size_t from = 0);
+
 // A text file opened for input. A file that begins with a UTF-8 byte-order mark is read
 // as UTF-8. Opening a missing file raises error 53; reading past the end raises error 62.
 class TextReader {
@@ -31,6 +35,9 @@ class TextReader {
     std::string LineInput();
     // The line (from 1) on which the next read begins, for reports that name a line.
     int LineNo() const;
+    // The lines (from 1, in order) that hold bytes which are not Shift_JIS: they read with
+    // "?" in their place. None when the file is read as UTF-8.
+    const std::vector<int>& UnreadableLines() const { return unreadable_; }
 
   private:
     std::string text_; // the whole file, as UTF-8
@@ -38,6 +45,7 @@ class TextReader {
     bool open_ = false;
     mutable size_t countedTo_ = 0; // LineNo counts forward from where it counted last
     mutable int countedLine_ = 1;
+    std::vector<int> unreadable_;
 };
 
 // Every line of a text file, as line input reads them. False, with no lines, when the

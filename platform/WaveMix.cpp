@@ -47,12 +47,17 @@ constexpr uint64_t MAX_CONVERTED_BYTES = 16u << 20;
 // Reads the RIFF header and chunk list of a wave file and tells whether the mixer may load
 // it: a format the mixer's reader knows, a sane rate, channel count and sample width, and a
 // converted size under the cap. A tiny file claiming a 1 Hz rate would otherwise convert to
-// hundreds of megabytes. Only the chunk headers and the format chunk are read.
+// hundreds of megabytes. Only the chunk headers and the format chunk are read. The mixer's
+// reader takes the first format chunk and passes over any later one, so the first is the
+// one judged here (a sane second one must not vouch for a 1 Hz first one).
 // truncated tells whether the data chunk's size runs past the end of the file; dataSizeAt
-// is then set to the place of that size field (0 otherwise).
+// is then set to the place of that size field (0 otherwise); formatChunks counts the format
+// chunks before the data.
 bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceChannels,
-                      bool* truncated = nullptr, uint64_t* dataSizeAt = nullptr) {
+                      bool* truncated = nullptr, uint64_t* dataSizeAt = nullptr,
+                      int* formatChunks = nullptr) {
     if (dataSizeAt) *dataSizeAt = 0;
+    int formats = 0;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -76,13 +81,17 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
         if (head.size() != 8) return false;
         uint64_t size = u32(head, 4);
         if (std::memcmp(head.data(), "fmt ", 4) == 0) {
-            if (size < 16) return false;
-            std::vector<uint8_t> fmt = read(16);
-            if (fmt.size() != 16) return false;
-            format = u16(fmt, 0);
-            channels = u16(fmt, 2);
-            rate = u32(fmt, 4);
-            bits = u16(fmt, 14);
+            ++formats;
+            if (formatChunks) *formatChunks = formats;
+            if (formats == 1) {
+                if (size < 16) return false;
+                std::vector<uint8_t> fmt = read(16);
+                if (fmt.size() != 16) return false;
+                format = u16(fmt, 0);
+                channels = u16(fmt, 2);
+                rate = u32(fmt, 4);
+                bits = u16(fmt, 14);
+            }
         } else if (std::memcmp(head.data(), "data", 4) == 0) {
             // PCM, ADPCM (MS, IMA), IEEE float, A-law, mu-law, extensible.
             const uint32_t known[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011, 0xFFFE};
@@ -109,7 +118,8 @@ bool waveHeaderIsSane(const std::string& hostPath, int deviceRate, int deviceCha
 tWaveCheck CheckWaveFile(const std::string& winPath) {
     tWaveCheck c;
     if (FileExists(winPath))
-        c.loadable = waveHeaderIsSane(HostPath(winPath), DEFAULT_RATE, 2, &c.truncated);
+        c.loadable = waveHeaderIsSane(HostPath(winPath), DEFAULT_RATE, 2, &c.truncated, nullptr,
+                                      &c.formatChunks);
     return c;
 }
 

@@ -49,10 +49,12 @@ int32_t WaveMixCloseSession(int32_t mixer);
 // What the mixer's header check finds in a wave file, without a session or a device: whether
 // OpenWave would load it (a RIFF wave of a known format with a sane rate, channel count and
 // size), and whether its data chunk claims more bytes than the file holds (the mixer then
-// plays only what is there).
+// plays only what is there), and how many format chunks stand before its data (the mixer
+// reads the first and ignores the others).
 struct tWaveCheck {
     bool loadable = false;
     bool truncated = false;
+    int formatChunks = 0;
 };
 tWaveCheck CheckWaveFile(const std::string& winPath);
 

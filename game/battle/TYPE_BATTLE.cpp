@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 std::string gsWordTitle;
 VbArray<tWord> gtWord(1, 0);
@@ -40,8 +41,9 @@ namespace {
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels
 constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
 
-tRomajiPref gtRomajiPref;  // the spellings the person has used, for the guide
-bool exchangeOpen = false; // between the set-up of an exchange and its decision
+tRomajiPref gtRomajiPref;                 // the spellings the person has used, for the guide
+bool exchangeOpen = false;                // between the set-up of an exchange and its decision
+std::set<std::string> unreadableReported; // word files whose bad bytes have been shown
 
 // The guide's width in characters: it wraps onto a second line under the entry box.
 constexpr long GUIDE_LINE = 17;
@@ -107,6 +109,7 @@ void TYPE_BATTLE_Reset() {
     exchangeOpen = false;
     gnTurn = 0;
     gnRenzoku.ReDim(0, 1);
+    unreadableReported.clear();
     TYPE_BATTLE_Hit_Reset();
     TYPE_BATTLE_Main_Reset();
 }
@@ -120,11 +123,27 @@ void LoadWordFile() {
     TextReader f;
     Try([&] {
         int32_t n = drawOneTo(gnTextCount);
-        f.Open(PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n)));
+        std::string path = PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n));
+        f.Open(path);
+        // Lines that are not Shift_JIS text (a file saved in another encoding, or damaged)
+        // give no words: the file is named once, with its first such line, and the battle
+        // goes on with the words that can be read.
+        const std::vector<int>& bad = f.UnreadableLines();
+        auto unreadable = [&](int line) {
+            return std::binary_search(bad.begin(), bad.end(), line);
+        };
+        if (!bad.empty() && unreadableReported.insert(path).second)
+            MsgBox("ﾜｰﾄﾞﾌｧｲﾙｴﾗｰ\r\nShift_JIS で読めない文字がある行の単語は使いません。\r\n" +
+                       ShownPath(path) + " " + Str(bad.front()) + "行目",
+                   MB_OKONLY);
         gsWordTitle = f.ReadField();
         do {
+            int wordLine = f.LineNo();
             std::string word = f.ReadField();
-            float time = float(NumberOf(f.ReadField()));
+            int timeLine = f.LineNo();
+            std::string timeText = f.ReadField();
+            if (unreadable(wordLine) || unreadable(timeLine)) continue;
+            float time = float(NumberOf(timeText));
             gnWordCount += 1;
             gtWord.ReDimPreserve(gnWordCount);
             gtWord(gnWordCount) = {word, time};

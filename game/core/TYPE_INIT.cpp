@@ -190,10 +190,16 @@ void SaveSetting() {
         [](const RuntimeError& e) { MsgBox("ｲﾆｼｬﾙﾌｧｲﾙｴﾗｰ\r\n" + e.description, MB_CRITICAL); });
 }
 
+namespace {
+int outsideLines = 0; // lines of the project list the last read refused as outside
+} // namespace
+
 void LoadProject() {
     UpgradeFlgFile();
     ReadProjList();
-    // No usable project is an error for the caller to report, naming the list.
+    // No usable project is an error for the caller to report, naming the list; when the list
+    // named only folders outside the data folder, their boxes have said why already.
+    if (gtProject.UBound() < 1 && outsideLines > 0) return;
     if (gtProject.UBound() < 1)
         throw RuntimeError(ERR_SUBSCRIPT, ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
                                               ShownPath(PathJoin(gsDataPath, PROJECT_LIST)));
@@ -236,12 +242,24 @@ void ReadProjList() {
     if (!FileExists(file)) return;
     std::vector<std::string> lines;
     ReadTextLines(file, lines);
-    for (const std::string& line : lines) {
+    outsideLines = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         tProject p;
         p.sProjName = GetField(line, 1);
         p.sProjFolder = GetField(line, 2);
         // A line without a folder name names no project folder.
         if (p.sProjFolder.empty() || !FolderExists(PathJoin(gsDataPath, p.sProjFolder))) continue;
+        // Nothing of a project is read from outside the data folder ("..\..\etc", or a link
+        // that leads out): the line is named and skipped.
+        if (!ResolvesInside(PathJoin(gsDataPath, p.sProjFolder), gsDataPath)) {
+            outsideLines += 1;
+            MsgBox("ﾌﾟﾛｼﾞｪｸﾄﾌｫﾙﾀﾞｴﾗｰ\r\nプロジェクトフォルダ \"" + p.sProjFolder +
+                       "\" はデータフォルダの外にあります。このプロジェクトは使いません。\r\n" +
+                       ShownPath(file) + " " + Str(long(i + 1)) + "行目",
+                   MB_OKONLY);
+            continue;
+        }
         Try([&] { p.nFlgFrom = CInt(Val(GetField(line, 3))); });
         Try([&] { p.nFlgTo = CInt(Val(GetField(line, 4))); });
         int last = gtProject.UBound() + 1;

@@ -869,20 +869,6 @@ void checkScripts() {
 
 // ---------------------------------------------------------------- word files
 
-// The first byte at which the bytes stop being Shift_JIS (CP932); npos when they are clean.
-size_t firstNonCp932(const std::string& b) {
-    for (size_t i = 0; i < b.size(); ++i) {
-        uint8_t c = uint8_t(b[i]);
-        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (!lead || i + 1 >= b.size()) return i;
-        uint8_t t = uint8_t(b[i + 1]);
-        if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
-        ++i;
-    }
-    return std::string::npos;
-}
-
 // For each kana, its shortest spelling in the romaji table.
 const tRomajiPref& shortestSpellings() {
     static const tRomajiPref pref = [] {
@@ -944,7 +930,7 @@ void checkWordFile(const std::string& name) {
         return;
     }
     if (bytes.rfind("\xEF\xBB\xBF", 0) != 0) {
-        size_t bad = firstNonCp932(bytes);
+        size_t bad = FirstNonCp932(bytes);
         if (bad != std::string::npos) {
             int line = 1 + int(std::count(bytes.begin(), bytes.begin() + long(bad), '\n'));
             error(rel, line,
@@ -1106,20 +1092,33 @@ void checkPictures() {
     }
 }
 
+void checkWave(const std::string& rel) {
+    tWaveCheck w = CheckWaveFile(full(rel));
+    if (w.formatChunks > 1)
+        error(rel, 0,
+              Str(w.formatChunks) +
+                  " format chunks before the data; the mixer reads the first and ignores the rest");
+    if (!w.loadable)
+        error(rel, 0, "the mixer cannot load this wave (not a RIFF wave of a known format)");
+    else if (w.truncated)
+        error(rel, 0, "truncated: the data chunk claims more bytes than the file holds");
+}
+
+void checkMidi(const std::string& rel) {
+    int cutTrack = 0;
+    if (MidiFileSeconds(full(rel), &cutTrack) < 0)
+        error(rel, 0, "not a standard MIDI file");
+    else if (cutTrack > 0)
+        error(rel, 0,
+              "truncated: track " + Str(cutTrack) +
+                  " claims more bytes than the file holds (cut off, or a damaged length)");
+}
+
 void checkSounds() {
     for (const std::string& folder : {std::string("WAV"), gsProject})
-        for (const std::string& name : ListDir(full(folder + "\\*.WAV"))) {
-            std::string rel = folder + "\\" + name;
-            tWaveCheck w = CheckWaveFile(full(rel));
-            if (!w.loadable)
-                error(rel, 0,
-                      "the mixer cannot load this wave (not a RIFF wave of a known format)");
-            else if (w.truncated)
-                error(rel, 0, "truncated: the data chunk claims more bytes than the file holds");
-        }
-    for (const std::string& name : ListDir(full("MUSIC\\*.MID")))
-        if (MidiFileSeconds(full("MUSIC\\" + name)) < 0)
-            error("MUSIC\\" + name, 0, "not a standard MIDI file");
+        for (const std::string& name : ListDir(full(folder + "\\*.WAV")))
+            checkWave(folder + "\\" + name);
+    for (const std::string& name : ListDir(full("MUSIC\\*.MID"))) checkMidi("MUSIC\\" + name);
 }
 
 // ---------------------------------------------------------------- the report

@@ -13,10 +13,15 @@ int16_t gnStoryNo = 0;
 int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
+namespace {
+std::string storyFile; // the file LoadStory compiled last, for the run's error box
+} // namespace
+
 void TYPE_STORY_Reset() {
     gnStoryNo = 0;
     gnStoryLabel = 0;
     gtStoryScr = tScript{};
+    storyFile.clear();
 }
 
 namespace {
@@ -117,12 +122,13 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
     sText.ReDim(0, 0);
     gnLRFLG = side;
     int16_t nCount = 0;
-    CompileScript(storyPath(n), nCount, nLabel, nCode, sText, side);
+    storyFile = storyPath(n);
+    CompileScript(storyFile, nCount, nLabel, nCode, sText, side);
 }
 
 int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                  int16_t label) {
-    switch (RunScript(nLabel, nCode, sText, label, storyHook)) {
+    switch (RunScript(nLabel, nCode, sText, label, storyHook, storyFile)) {
     case RUN_ENDED:
     case RUN_BAD_LABEL: return -1;
     case RUN_ERROR: // the driver restarts the file at its label
@@ -137,7 +143,8 @@ int16_t PlayStoryFile(int16_t n) {
     gnStoryLabel = 1;
     gnSkipEnable = VB_TRUE;
     // The last runtime error: its file, the label the file was entered at, and its cell. The
-    // same error again on the restart it caused would come back for ever: the scene ends.
+    // same error again on the restart it caused would come back for ever: the scene ends,
+    // without a second box for the same fault.
     struct {
         int16_t file = -1, label = -1, pc = -1;
     } failed;
@@ -146,7 +153,10 @@ int16_t PlayStoryFile(int16_t n) {
         int16_t r = -1;
         if (storyStarts(gnStoryNo, gnStoryLabel, gtStoryScr.nLabel)) {
             int16_t file = gnStoryNo, label = gnStoryLabel;
+            bool restart = failed.file == file && failed.label == label;
+            gnScrQuietPc = restart ? failed.pc : int16_t(-1); // its box has been shown
             r = RunStory(gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, label);
+            gnScrQuietPc = -1;
             if (gnScrErrorPc >= 0) {
                 if (failed.file == file && failed.label == label && failed.pc == gnScrErrorPc)
                     r = -1;

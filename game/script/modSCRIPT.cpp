@@ -21,10 +21,12 @@
 
 VbArray<int16_t> gnScrStack{0, 1};
 int16_t gnScrErrorPc = -1;
+int16_t gnScrQuietPc = -1;
 
 void modSCRIPT_Reset() {
     gnScrStack.ReDim(0, 1);
     gnScrErrorPc = -1;
+    gnScrQuietPc = -1;
 }
 
 namespace {
@@ -297,7 +299,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 }
 
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t label, tRunHook hook) {
+                  int16_t label, tRunHook hook, const std::string& file) {
     gnScrErrorPc = -1;
     if (label < 0 || label > nLabel.UBound()) {
         MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
@@ -308,7 +310,9 @@ tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std
     Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook, pc); },
         [&](const RuntimeError& e) {
             gnScrErrorPc = pc;
-            MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description);
+            if (pc != gnScrQuietPc)
+                MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description +
+                       (file.empty() ? "" : "\r\n" + ShownPath(file)));
         });
     return result;
 }

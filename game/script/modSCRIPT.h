@@ -9,6 +9,9 @@
 extern VbArray<int16_t> gnScrStack;
 // The cell at which the last run's runtime error happened; -1 when it ended otherwise.
 extern int16_t gnScrErrorPc;
+// A runtime error at this cell ends the run without a box, its box having been shown when a
+// run before met it (the story driver's restart); -1 shows every error.
+extern int16_t gnScrQuietPc;
 // Back to the state at program start.
 void modSCRIPT_Reset();
 
@@ -34,6 +37,7 @@ using tRunHook = bool (*)(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
                           VbArray<std::string>& sText, int16_t& pc, int16_t& sp, bool& stop);
 
 // The run: from label `label` until end, exit with an empty stack, the skip, the last cell,
-// an error or the hook's stop. Reports a bad start label and runtime errors itself.
+// an error or the hook's stop. Reports a bad start label and runtime errors itself; the
+// box of a runtime error names `file`, the script's file, when it is given.
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t label, tRunHook hook = nullptr);
+                  int16_t label, tRunHook hook = nullptr, const std::string& file = "");

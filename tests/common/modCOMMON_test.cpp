@@ -12,6 +12,12 @@ TEST(PathJoinTest, ExactlyOneSeparator) {
     EXPECT_EQ(PathJoin("C:\\GAME\\", "WAV\\SE0001.WAV"), "C:\\GAME\\WAV\\SE0001.WAV");
     EXPECT_EQ(PathJoin("C:\\GAME", "WAV"), "C:\\GAME\\WAV");
     EXPECT_EQ(PathJoin("/home/a/data", "PROJVAVUZO2.TXT"), "/home/a/data\\PROJVAVUZO2.TXT");
+    // Paths of this system end and start with "/" too: neither doubles the separator.
+    EXPECT_EQ(PathJoin("/", "PROJVAVUZO2.TXT"), "/PROJVAVUZO2.TXT");
+    EXPECT_EQ(PathJoin("/home/a/data/", "WAV\\SE0001.WAV"), "/home/a/data/WAV\\SE0001.WAV");
+    EXPECT_EQ(PathJoin("/home/a/data", "/WAV"), "/home/a/data\\WAV");
+    EXPECT_EQ(PathJoin("/", "\\WAV"), "/WAV");
+    EXPECT_EQ(PathJoin("C:\\GAME\\", "\\WAV"), "C:\\GAME\\WAV");
 }
 
 TEST(GetFieldTest, CommaSeparatedFields) {

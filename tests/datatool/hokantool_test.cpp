@@ -8,6 +8,7 @@
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,6 @@ namespace {
 const char* const ASK_COPY = "データのコピーを開始します。\r\nよろしいですか？";
 const char* const ASK_REGISTER = "コピー先をデータフォルダに設定します。\r\nよろしいですか？";
 const char* const COPY_DONE = "データのコピーを終了しました。";
-const char* const ASK_DELETE = "フォルダ内のデータを削除します。\r\nよろしいですか？";
 const char* const DELETE_DONE = "データの削除を終了しました。";
 const char* const SAME_FOLDER = "コピー先とコピー元には別のフォルダを指定してください。";
 const char* const SOURCE_TITLE = "コピー元を選択してください。";
@@ -23,9 +23,48 @@ const char* const TARGET_TITLE = "コピー先を選択してください。";
 // Questions whose Yes deletes default to No.
 constexpr int DELETE_QUESTION = QUESTION | MB_DEFBUTTON2;
 const char* const REFUSED = "エラーが発生しました。\r\n75 パス名が無効です。";
+const char* const NOT_FOUND = "エラーが発生しました。\r\n53 ファイルが見つかりません。";
+
+// The question before a deletion names the folder, and says so when it is the registered one.
+std::string askDelete(const std::string& folder, bool registered = false) {
+    return "フォルダ内のデータを削除します。\r\nよろしいですか？\r\n" + folder +
+           (registered ? "\r\n登録されているデータフォルダです。削除すると登録も解除されます。"
+                       : "");
+}
+// A warning with the file or entry it is about on the line below.
+std::string about(const std::string& warning, const std::string& subject) {
+    return warning + "\r\n" + subject;
+}
+// The warning of an entry refused, naming its line in FILELIST.TXT.
+std::string refused(int line, const std::string& entry) {
+    return about(REFUSED, "FILELIST.TXT " + std::to_string(line) + "行目: " + entry);
+}
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Everything under a folder, links not followed: each path with its kind and its bytes,
+// its link target or nothing (a folder), and whether it may be written.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> all;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path& p = it->path();
+        fs::file_status st = fs::symlink_status(p);
+        std::string what =
+            (st.permissions() & fs::perms::owner_write) != fs::perms::none ? "w " : "r ";
+        if (fs::is_symlink(st)) {
+            what += "link " + fs::read_symlink(p).string();
+        } else if (fs::is_directory(st)) {
+            what += "dir";
+        } else {
+            std::ifstream in(p, std::ios::binary);
+            what += "file " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        all[fs::relative(p, dir).string()] = what;
+    }
+    return all;
 }
 
 struct HokanTest : ::testing::Test {
@@ -196,8 +235,8 @@ TEST_F(HokanTest, CopyFileEntryWithAFolderPart) {
     ui.expectDone();
 }
 
-// A file that cannot be copied ends that entry only; the work goes on, and the main
-// window comes back afterwards.
+// A file that cannot be copied ends that entry only; the warning names the file and where it
+// was going, the work goes on, and the main window comes back afterwards.
 TEST_F(HokanTest, CopyFailureEndsOnlyItsEntry) {
     dataFolder("src", "0,a.txt\r\n0,PROJVAVUZO2.TXT\r\n1,BMP\r\n");
     root.write("src/a.txt", "a");
@@ -205,7 +244,7 @@ TEST_F(HokanTest, CopyFailureEndsOnlyItsEntry) {
     fs::create_directories(dst + "/a.txt"); // a folder where the file should go
     ui.chooser(Pick(src)).chooser(Type(dst));
     ui.box(ASK_COPY, QUESTION, MR_YES)
-        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK, busy("(0/3)"))
+        .box(about(REFUSED, src + "/a.txt → " + dst + "/a.txt"), WARNING, MR_OK, busy("(0/3)"))
         .box(ASK_REGISTER, QUESTION, MR_NO, idle)
         .box(COPY_DONE, INFO);
     cmdCOPY_Click();
@@ -215,14 +254,14 @@ TEST_F(HokanTest, CopyFailureEndsOnlyItsEntry) {
     ui.expectDone();
 }
 
-// A sub-folder that cannot be made stops the copy, and says so before "finished".
+// A sub-folder that cannot be made stops the copy, and says so, naming it, before "finished".
 TEST_F(HokanTest, CopyReportsAFolderThatCannotBeMade) {
     dataFolder("src", "1,BMP\r\n0,*.TXT\r\n");
     root.write("src/BMP/A.BMP", "a");
     root.write("dst/BMP", "a file in the way");
     ui.chooser(Pick(src)).chooser(Type(dst));
     ui.box(ASK_COPY, QUESTION, MR_YES)
-        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK, idle)
+        .box(about(REFUSED, dst + "/BMP"), WARNING, MR_OK, idle)
         .box(ASK_REGISTER, QUESTION, MR_NO)
         .box(COPY_DONE, INFO);
     cmdCOPY_Click();
@@ -230,13 +269,13 @@ TEST_F(HokanTest, CopyReportsAFolderThatCannotBeMade) {
     ui.expectDone();
 }
 
-// No FILELIST.TXT: reported, and the copy shows (0/0) and copies nothing.
+// No FILELIST.TXT: reported naming it, and the copy shows (0/0) and copies nothing.
 TEST_F(HokanTest, CopyWithoutFileList) {
     dataFolder("src", "");
     ui.chooser(Pick(src)).chooser(Type(dst));
     ui.box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
         .box(ASK_COPY, QUESTION, MR_YES)
-        .box("エラーが発生しました。\r\n53 ファイルが見つかりません。", WARNING)
+        .box(about(NOT_FOUND, src + "/FILELIST.TXT"), WARNING)
         .box(ASK_REGISTER, QUESTION, MR_NO)
         .box(COPY_DONE, INFO);
     cmdCOPY_Click();
@@ -257,7 +296,7 @@ TEST_F(HokanTest, DeleteWorksBackwards) {
     fs::permissions(root.path / "data/LOCKED.BIN", fs::perms::owner_read);
     fs::permissions(root.path / "data/DATA/SUB/b.bmp", fs::perms::owner_read);
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
+    ui.box(askDelete(data), DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
     cmdDELETE_Click();
     EXPECT_FALSE(exists("data/DATA"));
     EXPECT_FALSE(exists("data/LOCKED.BIN"));
@@ -269,15 +308,16 @@ TEST_F(HokanTest, DeleteWorksBackwards) {
     ui.expectDone();
 }
 
-// A failure ends the deletion: the window is restored before the warning.
+// A failure ends the deletion: the window is restored before the warning, which names the
+// folder that could not be removed.
 TEST_F(HokanTest, DeleteFailureEndsTheDeletion) {
     std::string data = dataFolder("data", "0,first.txt\r\n1,BMP\r\n0,last.txt\r\n");
     root.write("data/first.txt", "1");
     root.write("data/last.txt", "3");
     root.write("data/BMP/DEEP/x.bmp", "x"); // not listed: BMP cannot be removed
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
-        .box("エラーが発生しました。\r\n75 パス名が無効です。", WARNING, MR_OK,
+    ui.box(askDelete(data), DELETE_QUESTION, MR_YES)
+        .box(about(REFUSED, data + "/BMP"), WARNING, MR_OK,
              [] {
                  idle();
                  EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(1/3)");
@@ -289,7 +329,8 @@ TEST_F(HokanTest, DeleteFailureEndsTheDeletion) {
     ui.expectDone();
 }
 
-// Deleting the registered folder unregisters it; deleting another folder leaves it.
+// Deleting the registered folder unregisters it, and the question says so beforehand;
+// deleting another folder leaves the registration.
 TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
     std::string data = dataFolder("data", "0,*.*\r\n");
     std::string other = dataFolder("other", "0,*.*\r\n");
@@ -298,7 +339,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
         dataFolder("data", "0,*.*\r\n");
         SaveDataPath(registered);
         ui.chooser(Pick(data));
-        ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO);
+        ui.box(askDelete(data, registered == data), DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO);
         cmdDELETE_Click();
         EXPECT_TRUE(fs::is_empty(data));
         EXPECT_EQ(LoadDataPath(), registered == data ? "" : other);
@@ -312,59 +353,118 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
 TEST_F(HokanTest, DeleteNoKeepsEverything) {
     std::string data = dataFolder("data", "0,*.*\r\n");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, DELETE_QUESTION, MR_NO);
+    ui.box(askDelete(data), DELETE_QUESTION, MR_NO);
     cmdDELETE_Click();
     EXPECT_TRUE(exists("data/PROJVAVUZO2.TXT"));
     ui.expectDone();
 }
 
-// Entries that leave the chosen folders are refused, counted and reported; the
-// others are done.
-TEST_F(HokanTest, FileListCannotReachOutsideTheFolders) {
+// Copying refuses each entry that leaves the chosen folders, naming it and its line, counts
+// it and goes on with the others.
+TEST_F(HokanTest, CopyRefusesEntriesOutsideTheFolders) {
     root.write("outside/o.txt", "o");
     root.write("victim.txt", "v");
     std::string abs = root.str() + "/victim.txt";
-    std::string list = "1,..\\outside\r\n0,../victim.txt\r\n0," + abs + "\r\n1,BMP\r\n" +
-                       "0,C:\\victim.txt\r\n0,\\\\server\\victim.txt\r\n";
-    dataFolder("src", list);
+    dataFolder("src", "1,..\\outside\r\n0,../victim.txt\r\n0," + abs + "\r\n1,BMP\r\n" +
+                          "0,C:\\victim.txt\r\n0,\\\\server\\victim.txt\r\n1,\r\n");
     root.write("src/BMP/A.BMP", "a");
     ui.chooser(Pick(src)).chooser(Type(dst));
     ui.box("フォルダが見つかりません。\r\n作成してもよろしいですか？", QUESTION, MR_YES)
-        .box(ASK_COPY, QUESTION, MR_YES);
-    for (const char* p : {"(0/6)", "(1/6)", "(2/6)", "(4/6)", "(5/6)"})
-        ui.box(REFUSED, WARNING, MR_OK, busy(p));
+        .box(ASK_COPY, QUESTION, MR_YES)
+        .box(refused(1, "1,../outside"), WARNING, MR_OK, busy("(0/7)"))
+        .box(refused(2, "0,../victim.txt"), WARNING, MR_OK, busy("(1/7)"))
+        .box(refused(3, "0," + abs), WARNING, MR_OK, busy("(2/7)"))
+        .box(refused(5, "0,C:/victim.txt"), WARNING, MR_OK, busy("(4/7)"))
+        .box(refused(6, "0,//server/victim.txt"), WARNING, MR_OK, busy("(5/7)"))
+        .box(refused(7, "1,"), WARNING, MR_OK, busy("(6/7)")); // the source folder itself
     ui.box(ASK_REGISTER, QUESTION, MR_NO).box(COPY_DONE, INFO);
     cmdCOPY_Click();
     EXPECT_TRUE(exists("dst/BMP/A.BMP"));
     EXPECT_FALSE(exists("dst/o.txt"));
     EXPECT_FALSE(exists("dst/victim.txt"));
     EXPECT_FALSE(exists("dst/outside"));
+    EXPECT_FALSE(exists("dst/PROJVAVUZO2.TXT"));
     ui.expectDone();
+}
 
-    // The same list deletes nothing outside the folder either.
-    std::string data = dataFolder("data", list);
+// A list with any entry the deletion may not carry out (outside the folder, through a link
+// to a folder outside, naming the folder itself) deletes nothing at all, neither inside nor
+// outside the folder: one warning names the first such entry and its line, the progress
+// window never shows, and the registration stays.
+TEST_F(HokanTest, DeleteRefusesAFaultyListWhole) {
+    root.write("outside/a.txt", "a");
+    root.write("outside/dir/o.wav", "o");
+    std::string abs = root.str() + "/outside/a.txt";
+    struct Case {
+        std::string line, shown;
+    } cases[] = {
+        {"0,..\\outside\\a.txt", "0,../outside/a.txt"},
+        {"0," + abs, "0," + abs},
+        {"0,LNK\\*.*", "0,LNK/*.*"},
+        {"0,LNK\\o.wav", "0,LNK/o.wav"},
+        {"1,LNK\\SUB", "1,LNK/SUB"},
+        {"1,..", "1,.."},
+        {"1, . ", "1,."},
+        {"1,", "1,"},
+    };
+    fs::create_directories(root.path / "outside/dir/SUB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // Entries before and after the bad one; "*.*" would take the list itself.
+        std::string data = dataFolder("data", "KIND,NAME\r\n0,keep.txt\r\n" + c.line +
+                                                  "\r\n1,BMP\r\n0,*.*\r\n0,../a.txt\r\n");
+        root.write("data/keep.txt", "k");
+        root.write("data/BMP/A.BMP", "a");
+        if (!fs::is_symlink(root.path / "data/LNK"))
+            fs::create_symlink(root.path / "outside/dir", root.path / "data/LNK");
+        SaveDataPath(data);
+        auto before = snapshot(root.path);
+        ui.chooser(Pick(data));
+        ui.box(askDelete(data, true), DELETE_QUESTION, MR_YES)
+            .box(refused(3, c.shown), WARNING, MR_OK, idle)
+            .box(DELETE_DONE, INFO);
+        cmdDELETE_Click();
+        EXPECT_EQ(snapshot(root.path), before);
+        EXPECT_EQ(LoadDataPath(), data);
+        ui.expectDone();
+    }
+}
+
+// Without FILELIST.TXT the deletion names the file it could not find and deletes nothing;
+// the end message still follows, and the registration stays.
+TEST_F(HokanTest, DeleteWithoutFileList) {
+    std::string data = dataFolder("data", "");
     root.write("data/BMP/A.BMP", "a");
+    SaveDataPath(data);
+    auto before = snapshot(root.path);
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES);
-    for (int i = 0; i < 5; ++i) ui.box(REFUSED, WARNING);
-    ui.box(DELETE_DONE, INFO);
+    ui.box(askDelete(data, true), DELETE_QUESTION, MR_YES)
+        .box(about(NOT_FOUND, data + "/FILELIST.TXT"), WARNING)
+        .box(DELETE_DONE, INFO, MR_OK, idle);
     cmdDELETE_Click();
-    EXPECT_EQ(root.read("outside/o.txt"), "o");
-    EXPECT_EQ(root.read("victim.txt"), "v");
-    EXPECT_FALSE(exists("data/BMP"));
-    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(6/6)");
+    EXPECT_EQ(snapshot(root.path), before);
+    EXPECT_EQ(LoadDataPath(), data);
+    ui.expectDone();
+}
+
+// At the top of the file system the path box joins without a doubled separator.
+TEST_F(HokanTest, ChooserAtTheRootFolder) {
+    ui.chooser([](tFrmFILESEL& f) {
+        f.Dir1.SetPath("/");
+        EXPECT_EQ(f.txtFilePath.Text(), "/PROJVAVUZO2.TXT");
+        f.cmdCANCEL.Click();
+    });
+    cmdDELETE_Click();
     ui.expectDone();
 }
 
 // Symbolic links never lead the work out of the chosen folders: copying refuses a link out
-// of the source or the target (warned and counted, the rest goes on), deleting removes a
-// link as a link and never what it points to.
-TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
+// of the source or the target (warned naming it, counted, the rest goes on).
+TEST_F(HokanTest, CopyFollowsNoLinkOutOfTheFolders) {
     root.write("outside/dir/o.wav", "o");
     root.write("outside/secret.txt", "s");
     root.write("outside/tdir/keep.bmp", "k");
     root.write("outside/target.txt", "t");
-    fs::permissions(root.path / "outside/secret.txt", fs::perms::owner_read);
     auto link = [&](const std::string& to, const std::string& at) {
         fs::create_symlink(to, root.path / at);
     };
@@ -381,12 +481,13 @@ TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
     link(root.str() + "/outside/tdir", "dst/BMP");         // would write outside
     link(root.str() + "/outside/target.txt", "dst/t.txt"); // a target file outside
     root.write("src/t.txt", "new");
+    auto outside = snapshot(root.path / "outside");
     ui.chooser(Pick(src)).chooser(Type(dst));
     ui.box(ASK_COPY, QUESTION, MR_YES)
-        .box(REFUSED, WARNING, MR_OK, busy("(0/4)"))  // WAV
-        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // leak.txt
-        .box(REFUSED, WARNING, MR_OK, busy("(1/4)"))  // t.txt
-        .box(REFUSED, WARNING, MR_OK, busy("(2/4)")); // BMP
+        .box(refused(1, "1,WAV"), WARNING, MR_OK, busy("(0/4)"))
+        .box(about(REFUSED, src + "/leak.txt"), WARNING, MR_OK, busy("(1/4)"))
+        .box(about(REFUSED, dst + "/t.txt"), WARNING, MR_OK, busy("(1/4)"))
+        .box(refused(3, "1,BMP"), WARNING, MR_OK, busy("(2/4)"));
     ui.box(ASK_REGISTER, QUESTION, MR_NO).box(COPY_DONE, INFO);
     cmdCOPY_Click();
     EXPECT_FALSE(exists("dst/WAV"));
@@ -394,34 +495,35 @@ TEST_F(HokanTest, LinksOutOfTheFoldersAreNeitherFollowedNorTouched) {
     EXPECT_EQ(root.read("dst/real.txt"), "r");
     EXPECT_EQ(root.read("dst/same.txt"), "r");
     EXPECT_EQ(root.read("dst/OWN/x.bmp"), "x");
-    EXPECT_EQ(root.read("outside/target.txt"), "t");
-    EXPECT_FALSE(exists("outside/tdir/A.BMP"));
+    EXPECT_EQ(snapshot(root.path / "outside"), outside);
     EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(4/4)");
     ui.expectDone();
+}
 
-    std::string data = dataFolder("data", "1,WAV\r\n0,leak.txt\r\n0,*.BIN\r\n1,SUB\r\n"
-                                          "0,LNK\\o.wav\r\n0,LNK\\*.*\r\n");
-    link(root.str() + "/outside/dir", "data/WAV");
-    link(root.str() + "/outside/secret.txt", "data/leak.txt");
-    link(root.str() + "/outside/secret.txt", "data/leak.bin");
-    link(root.str() + "/outside/dir", "data/LNK");
+// Deleting removes links to folders and files outside as links, listed by name, by a
+// pattern or inside a listed sub-folder, and never touches what they point to.
+TEST_F(HokanTest, DeleteRemovesLinksAsLinks) {
+    root.write("outside/dir/o.wav", "o");
+    root.write("outside/secret.txt", "s");
+    fs::permissions(root.path / "outside/secret.txt", fs::perms::owner_read);
+    auto link = [&](const std::string& to, const std::string& at) {
+        fs::create_symlink(root.str() + "/outside/" + to, root.path / at);
+    };
+    std::string data = dataFolder("data", "1,WAV\r\n0,leak.txt\r\n0,*.BIN\r\n1,SUB\r\n");
+    link("dir", "data/WAV");
+    link("secret.txt", "data/leak.txt");
+    link("secret.txt", "data/leak.bin");
     root.write("data/SUB/own.bmp", "b");
-    link(root.str() + "/outside/secret.txt", "data/SUB/f.wav");
-    link(root.str() + "/outside/dir", "data/SUB/d");
+    link("secret.txt", "data/SUB/f.wav");
+    link("dir", "data/SUB/d");
+    auto outside = snapshot(root.path / "outside");
     ui.chooser(Pick(data));
-    ui.box(ASK_DELETE, DELETE_QUESTION, MR_YES)
-        .box(REFUSED, WARNING, MR_OK, busy("(0/6)"))  // LNK\*.*
-        .box(REFUSED, WARNING, MR_OK, busy("(1/6)")); // LNK\o.wav
-    ui.box(DELETE_DONE, INFO);
+    ui.box(askDelete(data), DELETE_QUESTION, MR_YES).box(DELETE_DONE, INFO, MR_OK, idle);
     cmdDELETE_Click();
     for (const char* gone : {"data/WAV", "data/leak.txt", "data/leak.bin", "data/SUB"})
-        EXPECT_FALSE(fs::symlink_status(root.path / gone).type() != fs::file_type::not_found)
-            << gone;
-    EXPECT_TRUE(fs::is_symlink(root.path / "data/LNK"));
-    EXPECT_EQ(root.read("outside/dir/o.wav"), "o");
-    EXPECT_EQ(root.read("outside/secret.txt"), "s");
-    EXPECT_EQ(fs::status(root.path / "outside/secret.txt").permissions() & fs::perms::owner_write,
-              fs::perms::none);
+        EXPECT_EQ(fs::symlink_status(root.path / gone).type(), fs::file_type::not_found) << gone;
+    EXPECT_EQ(snapshot(root.path / "outside"), outside);
+    EXPECT_EQ(frmDATA->lblMessage.Caption(), "データ処理中です……(4/4)");
     ui.expectDone();
 }
 

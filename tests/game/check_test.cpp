@@ -2,6 +2,7 @@
 // copy of it with one planted fault of each kind.
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
+#include "tests/platform/AudioFixtures.h"
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -182,6 +183,45 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
     }
     EXPECT_EQ(linesWith(r.out, "error:").size(), std::size(cases)) << r.out;
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
+}
+
+// Sound files the game survives but plays wrong or in part: a wave whose first format chunk
+// (the one the mixer reads) says 1 Hz and whose second says 44,100 Hz, and pieces of music
+// cut off mid-track or whose track length says 0xFFFFFFFF.
+TEST(Check, HostileSoundFilesAreNamed) {
+    Fixture fx;
+    auto format = [](uint32_t rate) {
+        std::string f = "fmt ";
+        audiofix::put(f, 16, 4);
+        audiofix::put(f, 1, 2); // PCM
+        audiofix::put(f, 1, 2); // mono
+        audiofix::put(f, rate, 4);
+        audiofix::put(f, rate * 2, 4);
+        audiofix::put(f, 2, 2);
+        audiofix::put(f, 16, 2);
+        return f;
+    };
+    std::string body = "WAVE" + format(1) + format(44100) + "data";
+    audiofix::put(body, 2000, 4);
+    body += std::string(2000, '\0');
+    std::string wave = "RIFF";
+    audiofix::put(wave, uint32_t(body.size()), 4);
+    fx.dir.write("WAV/SE0002.WAV", wave + body);
+    const std::string piece = audiofix::OneNoteMidi(0.5, 1.0);
+    fx.dir.write("MUSIC/MUSIC03.MID", piece.substr(0, piece.size() - 4)); // no end of track
+    fx.dir.write("MUSIC/MUSIC04.MID", piece.substr(0, 18) + "\xFF\xFF\xFF\xFF" + piece.substr(22));
+
+    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<std::string> expected = {
+        "WAV/SE0002.WAV: error: 2 format chunks before the data; the mixer reads the first",
+        "WAV/SE0002.WAV: error: the mixer cannot load this wave",
+        "MUSIC/MUSIC03.MID: error: truncated: track 1 claims more bytes than the file holds",
+        "MUSIC/MUSIC04.MID: error: truncated: track 1 claims more bytes than the file holds",
+    };
+    for (const std::string& e : expected)
+        EXPECT_EQ(linesWith(r.out, e).size(), 1u) << e << "\n" << r.out;
+    EXPECT_EQ(linesWith(r.out, "error:").size(), expected.size()) << r.out;
 }
 
 // The line a report names is the line the field stands on: after empty lines, quoted

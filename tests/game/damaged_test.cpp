@@ -273,9 +273,9 @@ TEST(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
         // game asks for one) or has no project: the first box says so, and what cannot load
         // without a project may follow.
         bool projectList = name == "PROJVAVUZO2.TXT";
-        // The battle reads the word files silently and reports each word it cannot draw, at
-        // every exchange, as the game always has: for them only crashes, hangs and the saved
-        // files are checked here.
+        // The battle names a word file with lines that are not Shift_JIS once, reads the rest
+        // silently and reports each word it cannot draw, at every exchange, as the game always
+        // has: for them only crashes, hangs and the saved files are checked here.
         bool wordFiles = name == "/TEXT";
         bool named = false;
         for (size_t i = 0; i < o.boxes.size() && !wordFiles; ++i) {

@@ -284,6 +284,30 @@ TEST_F(Startup, ProjectLinesWithoutTheirFolderAreSkipped) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A project line naming a folder outside the data folder gets one box naming the list and
+// its line; the game goes on without that project, with nothing more to report when it was
+// the only one.
+TEST_F(Startup, ProjectFoldersOutsideTheDataFolderAreNamedAndSkipped) {
+    LoadStartup();
+    writeCp932("PROJVAVUZO2.TXT", "外,..\\..\\etc,0,1\r\nデモ,DEMO,0,100\r\n");
+    LoadProject();
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const std::string& part : {std::string("\"..\\..\\etc\" はデータフォルダの外にあります"),
+                                    ShownPath(PathJoin(data.str(), "PROJVAVUZO2.TXT")) + " 1行目"})
+        EXPECT_NE(boxes[0].text.find(part), std::string::npos) << part << "\n" << boxes[0].text;
+    ASSERT_EQ(gtProject.UBound(), 1);
+    EXPECT_EQ(gsProject, "DEMO");
+
+    boxes.clear();
+    gsProject.clear();
+    writeCp932("PROJVAVUZO2.TXT", "\r\n上,..,0,1\r\n");
+    LoadProject();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("PROJVAVUZO2.TXT 2行目"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(gtProject.UBound(), 0);
+    EXPECT_EQ(gsProject, "");
+}
+
 TEST_F(Startup, NoUsableProjectFailsForMainToReport) {
     LoadStartup();
     gsProject = "OLD";

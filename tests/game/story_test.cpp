@@ -158,16 +158,23 @@ TEST_F(StoryTest, AMissingFileOrLabelIsOneBoxAndTheSceneEnds) {
 
 // A runtime error restarts the file at the label it was entered at; when the restart meets
 // the same error at the same cell, the scene ends instead of repeating it for ever.
+// The side's hit points count the passes.
 TEST_F(StoryTest, ARuntimeErrorRestartsTheFileAndEndsTheSceneWhenItRecurs) {
-    const std::string error = "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT);
+    // The box names the story file.
+    auto error = [&](int n) {
+        return "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
+               ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT"));
+    };
     SetMsgBoxResponder([this](const MsgBoxCall& c) {
         boxes.push_back(c.text);
         if (boxes.size() > 3) gnMode = MODE_END;
         return int(MR_OK);
     });
-    story(1, {"no", "flg 40,1", "msgstack 10,a,b,c", "flg 41,1", "end"});
+    story(1, {"no", "flg 40,1", "status 0,0,1,0", "msgstack 10,a,b,c", "flg 41,1", "end"});
+    gnHP(0) = 0;
     EXPECT_EQ(play(1), 0);
-    EXPECT_EQ(boxes, std::vector<std::string>(2, error));
+    EXPECT_EQ(gnHP(0), 2);
+    EXPECT_EQ(boxes, std::vector<std::string>{error(1)}); // the same fault is shown once
     EXPECT_EQ(flag(40), 1);
     EXPECT_EQ(flag(41), 0);
 
@@ -176,7 +183,7 @@ TEST_F(StoryTest, ARuntimeErrorRestartsTheFileAndEndsTheSceneWhenItRecurs) {
     story(2,
           {"no", "chkflg 42,2,3", "no", "flg 43,1", "end", "no", "flg 42,1", "msgstack 10,a,b,c"});
     EXPECT_EQ(play(2), 0);
-    EXPECT_EQ(boxes, std::vector<std::string>{error});
+    EXPECT_EQ(boxes, std::vector<std::string>{error(2)});
     EXPECT_EQ(flag(43), 1);
 }
 
@@ -187,6 +194,17 @@ TEST_F(StoryTest, ASelectWithoutChoicesIsOneBoxAndTheStoryGoesOn) {
     EXPECT_EQ(play(1), 0);
     EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄｴﾗｰselect: 選択肢がありません。\r\nchoose"});
     EXPECT_EQ(flag(62), 1);
+}
+
+// A runtime error's box names the story file, as the compiler's and the loader's do: here
+// a gosub that calls itself until the return stack overflows.
+TEST_F(StoryTest, RuntimeErrorsNameTheStoryFile) {
+    story(2, {"no", "flg 42,1", "gosub 1", "end"});
+    EXPECT_EQ(play(2), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_OVERFLOW) + "\r\n" +
+                            ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY02.TXT")));
+    EXPECT_EQ(flag(42), 1);
 }
 
 TEST_F(StoryTest, ClosingTheWindowEndsTheSceneWith9999) {

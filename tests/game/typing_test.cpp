@@ -111,6 +111,37 @@ TEST_F(Typing, BrokenWordFilesEndTheLoadingSilently) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A word file with bytes that are not Shift_JIS (here a line whose time cannot be read):
+// one box naming the file and the line, then the battle uses the words that can be read,
+// with no box at any exchange.
+TEST_F(Typing, UnreadableLinesOfAWordFileAreNamedOnceAndSkipped) {
+    std::string words = wordFile(11);
+    size_t line7 = 0;
+    for (int i = 0; i < 6; ++i) line7 = words.find("\r\n", line7) + 2;
+    size_t end7 = words.find("\r\n", line7);
+    words.replace(line7, end7 - line7, "w\xFF\xFE,0.\x80\xFD"); // in place of w06
+    load(words);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(ShownPath(PathJoin(dir.str(), "TEXT\\WORDS.TXT")) + " 7行目"),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(gnWordCount, 10);
+    EXPECT_EQ(gnWordPerLevel, 2);
+    EXPECT_EQ(gtWord(5).sWord, "w05");
+    EXPECT_EQ(gtWord(6).sWord, "w07");
+    EXPECT_EQ(gtWord(10).sWord, "w11");
+    for (int16_t turn = 1; turn <= 3; ++turn) {
+        gnTurn = turn;
+        InitExchange();
+        EXPECT_GE(wordNumber(m->lblEXNAME(0).Caption()), 1);
+        EXPECT_GE(wordNumber(m->lblEXNAME(1).Caption()), 1);
+    }
+    // The next battle with the same file says nothing more.
+    LoadWordFile();
+    EXPECT_EQ(gnWordCount, 10);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(Typing, LevelComesFromAbilityAndCombo) {
     load(wordFile(50));
     struct Case {

@@ -273,3 +273,99 @@ TEST(SurfacePicture, LargePicturesAreClippedAndHugeOnesRefused) {
         EXPECT_EQ(target.Width(), 100);
     }
 }
+
+// A BMP may store its rows from the top (a negative height, as many tools write it): it
+// loads the right way up, whole or clipped to its surface, and its size is its height.
+TEST(SurfacePicture, TopDownBitmapsLoadTheRightWayUp) {
+    TempDir dir;
+    auto le = [](std::string& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+    };
+    // 3 x 2, 24 bits: the first stored row red, the second blue.
+    std::string rows;
+    for (uint32_t bgr : {0xFF0000u, 0x0000FFu}) { // blue, green, red bytes
+        for (int x = 0; x < 3; ++x) le(rows, bgr, 3);
+        rows += std::string(3, '\0'); // each row padded to 12 bytes
+    }
+    std::string bmp = "BM";
+    le(bmp, uint32_t(54 + rows.size()), 4);
+    le(bmp, 0, 4);
+    le(bmp, 54, 4);
+    le(bmp, 40, 4);
+    le(bmp, 3, 4);
+    le(bmp, uint32_t(-2), 4); // top down
+    le(bmp, 1, 2);
+    le(bmp, 24, 2);
+    for (int i = 0; i < 6; ++i) le(bmp, 0, 4);
+    std::string file = dir.write("TOPDOWN.BMP", bmp + rows);
+
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPictureSize(file, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    Surface whole(3, 2);
+    whole.LoadPicture(file);
+    ASSERT_TRUE(whole.HasPicture());
+    EXPECT_EQ(whole.Point(0, 0), 0x0000FF);
+    EXPECT_EQ(whole.Point(2, 1), 0xFF0000);
+    Surface clipped(2, 1);
+    clipped.LoadPicture(file);
+    ASSERT_TRUE(clipped.HasPicture());
+    EXPECT_EQ(clipped.Point(1, 0), 0x0000FF);
+    Surface grown(1, 1);
+    grown.autoSize = true;
+    grown.LoadPicture(file);
+    EXPECT_EQ(grown.Width(), 3);
+    EXPECT_EQ(grown.Height(), 2);
+}
+
+// Whatever format the bytes of a .BMP file are in, the pixel cap holds for what it decodes
+// to: an icon whose directory says 16 x 16 but whose embedded image is 2100 x 2100 (over
+// the cap of 4,194,304 pixels), and the embedded PNG itself, are refused like unreadable
+// files, by the game and by the checker's size reader.
+TEST(SurfacePicture, ThePixelCapHoldsForWhatEveryFormatDecodesTo) {
+    TempDir dir;
+    Surface art(2100, 2100);
+    art.backColor = 0x336699;
+    ASSERT_TRUE(art.SaveImage(dir.str() + "/BIG.png"));
+    std::string png = dir.read("BIG.png");
+    auto le = [](std::string& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string ico;
+    le(ico, 0, 2);
+    le(ico, 1, 2); // an icon
+    le(ico, 1, 2); // one image
+    ico += std::string("\x10\x10\0\0", 4);
+    le(ico, 1, 2);
+    le(ico, 32, 2);
+    le(ico, uint32_t(png.size()), 4);
+    le(ico, 22, 4);
+    for (const auto& [name, bytes] :
+         {std::pair<std::string, std::string>{"ICON.BMP", ico + png}, {"PNG.BMP", png}}) {
+        std::string file = dir.write(name, bytes);
+        for (bool autoSize : {false, true}) {
+            Surface s(16, 16);
+            s.autoSize = autoSize;
+            s.LoadPicture(file);
+            EXPECT_FALSE(s.HasPicture()) << name << " " << autoSize;
+            EXPECT_EQ(s.Width(), 16) << name;
+        }
+        int w = 0, h = 0;
+        EXPECT_FALSE(ReadPictureSize(file, w, h)) << name;
+    }
+    // The same icon within the cap loads.
+    Surface small(16, 16);
+    small.autoSize = true;
+    Surface tile(20, 10);
+    tile.backColor = 0x336699;
+    ASSERT_TRUE(tile.SaveImage(dir.str() + "/SMALL.png"));
+    std::string smallPng = dir.read("SMALL.png");
+    std::string smallIco = ico.substr(0, 14);
+    le(smallIco, uint32_t(smallPng.size()), 4);
+    le(smallIco, 22, 4);
+    small.LoadPicture(dir.write("SMALLICON.BMP", smallIco + smallPng));
+    ASSERT_TRUE(small.HasPicture());
+    EXPECT_EQ(small.Width(), 20);
+    EXPECT_EQ(small.Point(19, 9), 0x336699);
+}

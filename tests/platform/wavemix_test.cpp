@@ -92,6 +92,12 @@ TEST(WaveMix, WavesWithInsaneHeadersAreRefused) {
         return w.replace(at, field.size(), field);
     };
     const std::string tone = audiofix::SineWav(0.02, 440, 22050); // 882 bytes of samples
+    // A second format chunk before the first one: the mixer reads only the first.
+    auto formatBefore = [&](const std::string& fmt) {
+        return patched(tone.substr(0, 12) + fmt + tone.substr(12), 4, uint32_t(tone.size() + 16),
+                       4);
+    };
+    const std::string sane = tone.substr(12, 24);
     struct Case {
         const char* what;
         std::string file;
@@ -108,6 +114,9 @@ TEST(WaveMix, WavesWithInsaneHeadersAreRefused) {
         {"300 channels", patched(tone, 22, 300, 2), false},
         {"0-bit samples", patched(tone, 34, 0, 2), false},
         {"no format chunk", patched(tone, 12, 0x4B4E554A, 4), false}, // "JUNK"
+        {"a 1 Hz format chunk, then a sane one", formatBefore(patched(sane, 12, 1, 4)), false},
+        {"a sane format chunk, then a 1 Hz one",
+         patched(patched(formatBefore(sane), 36 + 12, 1, 4), 36 + 16, 2, 4), true},
     };
     int32_t mixer = WaveMixConfigureInit(gameConfig());
     ASSERT_NE(mixer, 0);
@@ -116,10 +125,13 @@ TEST(WaveMix, WavesWithInsaneHeadersAreRefused) {
     for (const Case& c : cases) {
         int32_t wave = WaveMixOpenWave(mixer, dir.write("w.wav", c.file), 0, 0);
         EXPECT_EQ(wave != 0, c.loads) << c.what;
+        EXPECT_EQ(CheckWaveFile(dir.str() + "/w.wav").loadable, c.loads) << c.what;
         if (wave) WaveMixFreeWave(mixer, wave);
     }
     EXPECT_EQ(WaveMixLoadedWaves(), 0);
     EXPECT_EQ(WaveMixCloseSession(mixer), WMIX_OK);
+    EXPECT_EQ(CheckWaveFile(dir.write("w.wav", tone)).formatChunks, 1);
+    EXPECT_EQ(CheckWaveFile(dir.write("w.wav", formatBefore(sane))).formatChunks, 2);
 }
 
 TEST(WaveMix, WithoutADeviceActivationFailsCleanly) {
