@@ -156,7 +156,6 @@ int16_t PlayStoryFile(int16_t n) {
             bool restart = failed.file == file && failed.label == label;
             gnScrQuietPc = restart ? failed.pc : int16_t(-1); // its box has been shown
             r = RunStory(gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, label);
-            gnScrQuietPc = -1;
             if (gnScrErrorPc >= 0) {
                 if (failed.file == file && failed.label == label && failed.pc == gnScrErrorPc)
                     r = -1;

@@ -300,6 +300,9 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                   int16_t label, tRunHook hook, const std::string& file) {
+    // Both belong to this run, not to the runs its statements may start (a story's battle).
+    const int16_t quiet = gnScrQuietPc;
+    gnScrQuietPc = -1;
     gnScrErrorPc = -1;
     if (label < 0 || label > nLabel.UBound()) {
         MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
@@ -309,10 +312,10 @@ tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std
     int16_t pc = 0;
     Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook, pc); },
         [&](const RuntimeError& e) {
-            gnScrErrorPc = pc;
-            if (pc != gnScrQuietPc)
+            if (pc != quiet)
                 MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description +
                        (file.empty() ? "" : "\r\n" + ShownPath(file)));
         });
+    gnScrErrorPc = result == RUN_ERROR ? pc : int16_t(-1);
     return result;
 }
