@@ -1,6 +1,7 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
@@ -178,7 +179,8 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         ToggleFrmSTATS();
     } else if (keyCode == KEY_F2) {
         ToggleRomajiGuide();
-    } else if (keyCode == KEY_ESCAPE && gnSkipEnable == VB_TRUE) {
+    } else if (keyCode == KEY_ESCAPE && (gnSkipEnable == VB_TRUE || gnSubMode == MODE_DEMO)) {
+        // Esc skips a scene where skipping is enabled, and the idle demo's scripts always.
         gnSkipFlg = VB_TRUE;
     }
     gnKeyCode = keyCode;

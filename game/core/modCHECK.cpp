@@ -584,7 +584,11 @@ void checkUses(const tChecked& c, bool story) {
         switch (code(pc)) {
         case OP_GOTO:
         case OP_GOSUB: labels(1, 1); break;
-        case OP_SELECT: labels(5, 8); break;
+        case OP_SELECT:
+            labels(5, 8);
+            if (arg(2) == 0 && arg(3) == 0 && arg(4) == 0)
+                error(c.rel, line, "select has no choices (the game shows a box and goes on)");
+            break;
         case OP_CHKFLG:
             checkFlag(c, arg(1), line);
             labels(2, 3);
@@ -656,6 +660,179 @@ void checkUses(const tChecked& c, bool story) {
     for (auto [label, line] : c.tableLabels) checkLabel(c, label, line);
 }
 
+// Whether a statement waits: for time, for the player, or for a battle or the staff roll.
+// A loop that passes none of these keeps the game busy without a pause.
+bool waits(const VbArray<int16_t>& code, int16_t pc, bool story) {
+    auto arg = [&](int k) { return code(pc + k); };
+    switch (code(pc)) {
+    case OP_WAIT:
+    case OP_MIRIWAIT:
+    case OP_FLASH: return arg(1) > 0;
+    case OP_KEYWAIT:
+    case OP_ADVMSGBOX:
+    case OP_SELECT:
+    case OP_ENDING: return true;
+    case OP_MSG: return arg(6) == 1;
+    case OP_CHRMSG: return arg(1) != 0 && arg(5) == 1;
+    case OP_BATTLE: return story;
+    default: return false;
+    }
+}
+
+// Loops that can run without a wait: the game plays them as written, but they keep it busy
+// at a full core. Each is named at the jump that closes it.
+void checkWaitlessLoops(const tChecked& c, bool story) {
+    const VbArray<int16_t>& code = c.scr.nCode;
+    const auto& st = c.statements;
+    const size_t n = st.size();
+    if (n == 0) return;
+    std::map<int16_t, size_t> at; // opcode cell -> statement
+    for (size_t i = 0; i < n; ++i) at[st[i].first] = i;
+    // The statement a jump to label l continues with (the label's own cell passes on).
+    auto target = [&](int16_t l, std::vector<size_t>& out) {
+        if (l < 0 || l > c.scr.nLabel.UBound()) return;
+        auto it = at.lower_bound(c.scr.nLabel(l));
+        if (it != at.end()) out.push_back(it->second);
+    };
+    std::vector<size_t> afterGosub; // where an exit may return to
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (code(st[i].first) == OP_GOSUB) afterGosub.push_back(i + 1);
+    std::vector<std::vector<size_t>> next(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int16_t pc = st[i].first;
+        auto arg = [&](int k) { return code(pc + k); };
+        auto jumps = [&](int from, int to) {
+            for (int k = from; k <= to; ++k) target(arg(k), next[i]);
+        };
+        bool falls = true;
+        switch (code(pc)) {
+        case OP_GOTO:
+        case OP_GOSUB:
+            jumps(1, 1);
+            falls = false;
+            break;
+        case OP_CHKFLG:
+            jumps(2, 3);
+            falls = false;
+            break;
+        case OP_CHKSTATUS:
+            jumps(4, 5);
+            falls = false;
+            break;
+        case OP_RND:
+            jumps(1, 2);
+            falls = false;
+            break;
+        case OP_RND2:
+            jumps(2, 3);
+            falls = false;
+            break;
+        case OP_RNDGOTO:
+            jumps(1, 10);
+            falls = false;
+            break;
+        case OP_EXIT:
+            next[i] = afterGosub;
+            falls = false;
+            break;
+        case OP_END: falls = false; break;
+        case OP_LOAD: falls = !story; break; // a story's load ends the run
+        default: break;
+        }
+        if (falls && i + 1 < n) next[i].push_back(i + 1);
+    }
+    // Depth-first search over the statements that do not wait; an edge back to a statement
+    // on the path closes a loop without a wait.
+    std::vector<int> state(n, 0); // 0 unseen, 1 on the path, 2 done
+    std::set<int> reported;
+    for (size_t root = 0; root < n; ++root) {
+        if (state[root] != 0 || waits(code, st[root].first, story)) continue;
+        std::vector<std::pair<size_t, size_t>> path{{root, 0}};
+        state[root] = 1;
+        while (!path.empty()) {
+            auto& [u, k] = path.back();
+            if (k == next[u].size()) {
+                state[u] = 2;
+                path.pop_back();
+                continue;
+            }
+            size_t v = next[u][k++];
+            if (waits(code, st[v].first, story)) continue;
+            if (state[v] == 1) {
+                int line = st[u].second;
+                if (reported.insert(line).second)
+                    warning(c.rel, line,
+                            "this loop can run without a wait (no wait, keywait, key-waiting "
+                            "message or select on its way): the game is kept busy");
+            } else if (state[v] == 0) {
+                state[v] = 1;
+                path.push_back({v, 0});
+            }
+        }
+    }
+}
+
+// The distance between two words in single-letter edits (insert, delete, replace, swap two
+// neighbours).
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// Whether the argument text has the fields a statement of these kinds reads, with a number
+// wherever it reads one ("no" takes none but is often written with its number).
+bool operandsFit(const std::string& args, const tKeyword& k) {
+    std::string why;
+    int16_t v = 0;
+    if (*k.kinds == 0) return k.keyword == "no" && number(args, v, why);
+    for (size_t i = 0; k.kinds[i]; ++i)
+        if (k.kinds[i] == 'N' && !number(GetField(args, int16_t(i + 1)), v, why)) return false;
+    return true;
+}
+
+// The game reads a line whose first word is no keyword as a remark. A word a letter or two
+// away from a keyword, followed by the operands that keyword takes, is a typing mistake.
+void checkMisspeltKeywords(const std::string& rel) {
+    static const std::vector<tKeyword> keywords = ScriptKeywords();
+    std::vector<std::string> lines = readLines(rel);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string word, args;
+        SplitStatement(Trim(lines[i]), word, args);
+        word = LCase(word);
+        if (word.empty() || Trim(args).empty() ||
+            !std::all_of(word.begin(), word.end(), [](char ch) { return isalnum(uint8_t(ch)); }))
+            continue;
+        const tKeyword* best = nullptr;
+        size_t bestDistance = 0;
+        for (const tKeyword& k : keywords) {
+            if (k.keyword == word) {
+                best = nullptr;
+                break;
+            }
+            size_t allowed = std::clamp<size_t>(k.keyword.size() - 1, 1, 2);
+            size_t d = editDistance(word, k.keyword);
+            if (d <= allowed && (!best || d < bestDistance) && operandsFit(args, k)) {
+                best = &k;
+                bestDistance = d;
+            }
+        }
+        if (best)
+            warning(rel, int(i) + 1,
+                    quoted(word) +
+                        " is no keyword, so the game reads the line as a remark: did you mean " +
+                        std::string(best->keyword) + "?");
+    }
+}
+
 // The two-digit number of a name such as STORY03.TXT; -1 when it has none.
 int numberIn(const std::string& name, size_t prefix) {
     if (name.size() < prefix + 2 || !isdigit(uint8_t(name[prefix])) ||
@@ -678,8 +855,16 @@ void checkScripts() {
         else
             stories.emplace(n, std::move(c));
     }
-    for (const tChecked& c : others) checkUses(c, false);
-    for (const auto& [n, c] : stories) checkUses(c, true);
+    for (const tChecked& c : others) {
+        checkUses(c, false);
+        checkWaitlessLoops(c, false);
+        checkMisspeltKeywords(c.rel);
+    }
+    for (const auto& [n, c] : stories) {
+        checkUses(c, true);
+        checkWaitlessLoops(c, true);
+        checkMisspeltKeywords(c.rel);
+    }
 }
 
 // ---------------------------------------------------------------- word files
@@ -956,8 +1141,12 @@ const char* const USAGE =
     "\n"
     "  --check [DIR]  check the data folder DIR (default: the registered data\n"
     "                 folder) and report every fault as FILE:LINE: error: ...;\n"
-    "                 prints each word file's difficulty. Exit status 0 when\n"
-    "                 there is no error, 1 when there is, 2 when DIR cannot be read.\n"
+    "                 prints each word file's difficulty. An error is a fault\n"
+    "                 the game meets; a warning is what it plays as written but\n"
+    "                 is most likely not meant (a loop without a wait, a\n"
+    "                 misspelt keyword). Exit status 0 when there is no error\n"
+    "                 (warnings only), 1 when there is one, 2 when DIR cannot\n"
+    "                 be read.\n"
     "  --stats        print the summary of your typing history (speed, accuracy,\n"
     "                 the kana you miss most)\n"
     "  --help         show this text\n"

@@ -11,6 +11,9 @@ VbArray<int16_t> gnDemoLabel = [] {
     return a;
 }();
 
+const tKeyword kExtensionKeywords[3] = {
+    {"command", "tNNN"}, {"chrdemo", "NN"}, {"battle", "NNNNNxNNxNN"}};
+
 void TYPE_SCRIPT_Reset() {
     gtCommand.Erase();
     gnNumCmd = 0;
@@ -33,7 +36,7 @@ void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /
         if (index < 0 || index > 64) RaiseError(ERR_SUBSCRIPT);
         gnDemoLabel(index) = CIntStr(GetField(args, 2));
     } else if (keyword == "battle") {
-        EmitStatement(OP_BATTLE, "NNNNNxNNxNN", args, nCount, nCode, sText);
+        EmitStatement(OP_BATTLE, kExtensionKeywords[2].kinds, args, nCount, nCode, sText);
     }
 }
 

@@ -1,6 +1,7 @@
 // The game's extension of the script language: battle commands, demo labels and story
 // battles.
 #pragma once
+#include "game/script/modCompile.h"
 #include "platform/Runtime.h"
 #include <cstdint>
 #include <string>
@@ -20,6 +21,10 @@ extern int16_t gnNumCmd;
 extern VbArray<int16_t> gnDemoLabel;
 // Back to the state at program start: no commands, no demo labels.
 void TYPE_SCRIPT_Reset();
+
+// The keywords CompileLineEx compiles, with their fields: a command's name and three numbers,
+// a demo label's character and label, a story battle's eleven cells.
+extern const tKeyword kExtensionKeywords[3];
 
 // Compiles a line whose keyword the common compiler does not know: "command" and
 // "chrdemo" fill the tables above, "battle" emits a story battle. Other lines are ignored.

@@ -91,6 +91,30 @@ bool storyHook(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc, int16_t&,
 }
 } // namespace
 
+namespace {
+// STORYnn.TXT of the project.
+std::string storyPath(int16_t n) {
+    return PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT");
+}
+
+// Whether the file just loaded can start at the label: a missing file, or a label the file
+// does not have, is named in one box and ends the scene (label 0, the file's top, is always
+// there).
+bool storyStarts(int16_t n, int16_t label, const VbArray<int16_t>& nLabel) {
+    std::string path = storyPath(n);
+    if (!FileExists(path)) {
+        MsgBox(ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" + ShownPath(path), MB_OKONLY);
+        return false;
+    }
+    if (label < 0 || label > nLabel.UBound()) {
+        MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG) + "\r\n" +
+               ShownPath(path));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
                VbArray<std::string>& sText, int16_t side) {
     nLabel.ReDim(0, 0);
@@ -98,23 +122,16 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
     sText.ReDim(0, 0);
     gnLRFLG = side;
     int16_t nCount = 0;
-    std::string path = PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT");
-    storyFile = path;
-    // A story file that is missing or holds no label is named here; the scene then ends on
-    // its label's report.
-    bool exists = FileExists(path);
-    if (!exists) MsgBox(ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" + ShownPath(path), MB_OKONLY);
-    CompileScript(path, nCount, nLabel, nCode, sText, side);
-    if (exists && nLabel.UBound() < 1) MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\n" + ShownPath(path));
+    storyFile = storyPath(n);
+    CompileScript(storyFile, nCount, nLabel, nCode, sText, side);
 }
 
 int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                  int16_t label) {
     switch (RunScript(nLabel, nCode, sText, label, storyHook, storyFile)) {
     case RUN_ENDED:
-    case RUN_BAD_LABEL:
-    // An error would come back every time the file restarted: the scene ends after its report.
-    case RUN_ERROR: return -1;
+    case RUN_BAD_LABEL: return -1;
+    case RUN_ERROR: // the driver restarts the file at its label
     case RUN_PAST_LAST:
     case RUN_STOPPED: return 0;
     }
@@ -125,9 +142,28 @@ int16_t PlayStoryFile(int16_t n) {
     gnStoryNo = n;
     gnStoryLabel = 1;
     gnSkipEnable = VB_TRUE;
-    LoadStory(gnStoryNo, gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, 0);
+    // The last runtime error: its file, the label the file was entered at, and its cell. The
+    // same error again on the restart it caused would come back for ever: the scene ends,
+    // without a second box for the same fault.
+    struct {
+        int16_t file = -1, label = -1, pc = -1;
+    } failed;
     for (;;) {
-        int16_t r = RunStory(gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, gnStoryLabel);
+        LoadStory(gnStoryNo, gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, 0);
+        int16_t r = -1;
+        if (storyStarts(gnStoryNo, gnStoryLabel, gtStoryScr.nLabel)) {
+            int16_t file = gnStoryNo, label = gnStoryLabel;
+            bool restart = failed.file == file && failed.label == label;
+            gnScrQuietPc = restart ? failed.pc : int16_t(-1); // its box has been shown
+            r = RunStory(gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, label);
+            if (gnScrErrorPc >= 0) {
+                if (failed.file == file && failed.label == label && failed.pc == gnScrErrorPc)
+                    r = -1;
+                failed = {file, label, gnScrErrorPc};
+            } else {
+                failed = {};
+            }
+        }
         if (gnMode == MODE_END) {
             gnSkipEnable = VB_FALSE;
             return MODE_END;
@@ -138,6 +174,5 @@ int16_t PlayStoryFile(int16_t n) {
         }
         // A chain without any wait must still let the window breathe (and be closed).
         DoEvents();
-        LoadStory(gnStoryNo, gtStoryScr.nLabel, gtStoryScr.nCode, gtStoryScr.sText, 0);
     }
 }

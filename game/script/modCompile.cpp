@@ -169,6 +169,13 @@ void CompileLine(const std::string& line, int16_t& nCount, VbArray<int16_t>& nLa
     }
 }
 
+std::vector<tKeyword> ScriptKeywords() {
+    std::vector<tKeyword> all{{"no", ""}};
+    for (const Statement& s : kStatements) all.push_back({s.keyword, s.kinds});
+    for (const tKeyword& k : kExtensionKeywords) all.push_back(k);
+    return all;
+}
+
 void modCompile_Reset() {
     shownFaults.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A compiled script. A fresh one is the empty script: each array holds only element 0
 // (cell 0, label 0 pointing at it, text 0 = "").
@@ -83,3 +84,12 @@ void SplitStatement(const std::string& line, std::string& keyword, std::string& 
 // (always a new text). Nothing is appended when a field fails.
 void EmitStatement(int16_t opcode, const char* kinds, std::string_view args, int16_t& nCount,
                    VbArray<int16_t>& nCode, VbArray<std::string>& sText);
+
+// A keyword of the script language and the kinds of its argument fields, as EmitStatement
+// names them ("" for a statement without arguments).
+struct tKeyword {
+    std::string_view keyword;
+    const char* kinds;
+};
+// Every keyword the compiler knows: its own statements, "no", and the extension's.
+std::vector<tKeyword> ScriptKeywords();

@@ -20,9 +20,13 @@
 #include <cmath>
 
 VbArray<int16_t> gnScrStack{0, 1};
+int16_t gnScrErrorPc = -1;
+int16_t gnScrQuietPc = -1;
 
 void modSCRIPT_Reset() {
     gnScrStack.ReDim(0, 1);
+    gnScrErrorPc = -1;
+    gnScrQuietPc = -1;
 }
 
 namespace {
@@ -75,36 +79,67 @@ std::string VoiceFile(int16_t chr, int16_t voice) {
     return gsProject + "\\CH" + ZeroPad(chr, 2) + ZeroPad(voice, 2) + ".WAV";
 }
 
+// A script may loop without ever waiting: the window's events are still processed at
+// least every 50 ms of script time, so it can be closed and Esc reaches the run. The clock
+// is read every 32 statements only, which keeps a simple statement cheap.
+constexpr double BREATH_SECONDS = 0.05;
+constexpr unsigned BREATH_STATEMENTS = 32;
+double lastBreath = 0;
+
+// Between two statements: lets the window breathe when it is due, then tells whether the
+// run must end because the program is closing or the player skipped the scene. Esc skips
+// where skipping is enabled, and always in the idle demo.
+// `statements` counts the run's statements since the clock was last read.
+bool runInterrupted(unsigned& statements) {
+    if (++statements >= BREATH_STATEMENTS) {
+        statements = 0;
+        double now = SteadySeconds();
+        if (now - lastBreath >= BREATH_SECONDS) {
+            ProcessPendingEvents();
+            lastBreath = now;
+        }
+    }
+    return gnMode == MODE_END ||
+           (gnSkipFlg != VB_FALSE && (gnSkipEnable != VB_FALSE || gnSubMode == MODE_DEMO));
+}
+
 // The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
-// runs and pc stays on the opcode, so the count cell is read next as an opcode.
-void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-             int16_t& pc, int16_t& sp) {
+// runs and pc stays on the opcode, so the count cell is read next as an opcode. false when
+// the run was interrupted inside the body.
+bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
+             int16_t& pc, int16_t& sp, unsigned& statements) {
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
         pc = Add16(top, 2);
         while (nCode(pc) != OP_ENDLOOP) {
+            if (runInterrupted(statements)) return false;
             ExecScript(nLabel, nCode, sText, pc, sp);
             pc = Add16(pc, 1);
         }
     }
+    return true;
 }
 
-// The run from cell `start`; runtime errors are left to RunScript.
+// The run from cell `start`; runtime errors are left to RunScript, pc on the failing cell.
 tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                int16_t start, tRunHook hook) {
+                int16_t start, tRunHook hook, int16_t& pc) {
     gnSkipFlg = VB_FALSE;
     int16_t sp = 1;
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
-    int16_t pc = start;
+    pc = start;
+    lastBreath = SteadySeconds();
+    unsigned statements = 0;
+    // A skip hides the message window; closing just ends the run.
+    auto interrupted = [] {
+        if (gnMode != MODE_END && frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
+            frmMAIN->PIC(gnLayer(0)).SetVisible(false);
+        DoEvents();
+        return RUN_ENDED;
+    };
     while (pc <= nCode.UBound()) {
-        if (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) {
-            if (frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
-                frmMAIN->PIC(gnLayer(0)).SetVisible(false);
-            DoEvents();
-            return RUN_ENDED;
-        }
+        if (runInterrupted(statements)) return interrupted();
         bool handled = false;
         if (hook) {
             bool stop = false;
@@ -121,7 +156,9 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
                 pc = Add16(pc, 1); // onto the gosub's label cell
                 break;
             case OP_END: return RUN_ENDED;
-            case OP_LOOP: RunLoop(nLabel, nCode, sText, pc, sp); break;
+            case OP_LOOP:
+                if (!RunLoop(nLabel, nCode, sText, pc, sp, statements)) return interrupted();
+                break;
             default: ExecScript(nLabel, nCode, sText, pc, sp);
             }
         }
@@ -263,14 +300,22 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 
 tRunEnd RunScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                   int16_t label, tRunHook hook, const std::string& file) {
+    // Both belong to this run, not to the runs its statements may start (a story's battle).
+    const int16_t quiet = gnScrQuietPc;
+    gnScrQuietPc = -1;
+    gnScrErrorPc = -1;
     if (label < 0 || label > nLabel.UBound()) {
         MsgBox("ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=" + Str(label) + " gnLRFLG=" + Str(gnLRFLG));
         return RUN_BAD_LABEL;
     }
     tRunEnd result = RUN_ERROR;
-    Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook); },
+    int16_t pc = 0;
+    Try([&] { result = RunFrom(nLabel, nCode, sText, nLabel(label), hook, pc); },
         [&](const RuntimeError& e) {
-            MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description + (file.empty() ? "" : "\r\n" + ShownPath(file)));
+            if (pc != quiet)
+                MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰ" + e.description +
+                       (file.empty() ? "" : "\r\n" + ShownPath(file)));
         });
+    gnScrErrorPc = result == RUN_ERROR ? pc : int16_t(-1);
     return result;
 }

@@ -7,6 +7,12 @@
 
 // Return stack of the current run; its upper bound is always the stack pointer.
 extern VbArray<int16_t> gnScrStack;
+// The cell at which the last run's runtime error happened; -1 when it ended otherwise.
+extern int16_t gnScrErrorPc;
+// A runtime error at this cell ends the next run without a box, its box having been shown
+// when a run before met it (the story driver's restart); the run takes it and leaves -1,
+// which shows every error.
+extern int16_t gnScrQuietPc;
 // Back to the state at program start.
 void modSCRIPT_Reset();
 

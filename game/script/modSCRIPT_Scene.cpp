@@ -148,6 +148,12 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
         const std::string& choice = textOf(nCode, sText, pc, 1 + i);
         if (!choice.empty()) list.push_back({choice, 0, cell(nCode, pc, 4 + i)});
     }
+    if (list.size() == 1) {
+        // Nothing to choose: a fault of the script, named once; the run goes on after it.
+        MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰselect: 選択肢がありません。\r\n" + list[0].sCaption);
+        pc += 8;
+        return;
+    }
     VbArray<tMenuItem> items(0, int(list.size()) - 1);
     for (size_t i = 0; i < list.size(); ++i) items(int(i)) = list[i];
     int16_t cancel = cell(nCode, pc, 8);

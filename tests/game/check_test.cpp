@@ -169,6 +169,8 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
          "error: label 77 does not exist"},
         {"DUEL/DEMO05.TXT", fx.append("DUEL/DEMO05.TXT", "chrdemo 3,88"),
          "error: label 88 does not exist"},
+        {"DUEL/STORY04.TXT", fx.append("DUEL/STORY04.TXT", "select choose,,,,1,1,1,0"),
+         "error: select has no choices"},
         {"DUEL/END03.TXT", fx.append("DUEL/END03.TXT", "PIC 9"),
          "error: PIC: tile 9 outside the 800 x 800 sheet"},
         {"TEXT/GAKKOU.TXT", 0, "error: 49 words make 10 a level; level 5 asks for words up to 50"},
@@ -249,4 +251,46 @@ TEST(Check, CommandLineWords) {
     CheckRun help = keyduel("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--check [DIR]"), std::string::npos) << help.out;
+}
+
+// Scripts the game plays as written but that are most likely not meant: a loop that can go
+// round without a wait, and a misspelt keyword with its operands, which the game reads as a
+// remark. Both are warnings at their lines: the exit status stays 0. A remark, a loop that
+// waits and a counted loop are not named.
+TEST(Check, ScriptsWarnOfLoopsWithoutAWaitAndMisspeltKeywords) {
+    Fixture fx;
+    fx.put("DUEL/SCR99.TXT", "no 1\r\nflg 1,1\r\ngoto 1\r\n"           // 3: loop
+                             "no 2\r\nwait 1\r\ngoto 2\r\n"            // waits
+                             "gotoo 1\r\nflgg 3,4\r\nnno 5\r\n"        // 7, 8, 9: misspelt
+                             "and then 1\r\nflgg three\r\nrndd\r\n"    // a remark, no operands
+                             "loop 3\r\nflg 2,1\r\nendloop\r\n"        // counted: ends
+                             "no 3\r\ngosub 4\r\ngoto 3\r\n"           // the subroutine waits
+                             "no 4\r\nkeywait\r\nexit\r\n"             //
+                             "no 5\r\nchkflg 1,5,6\r\nno 6\r\nend\r\n" // 23: loop
+    );
+    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> expected = {
+        "DUEL/SCR99.TXT:3: warning: this loop can run without a wait",
+        "DUEL/SCR99.TXT:7: warning: \"gotoo\" is no keyword, so the game reads the line as a "
+        "remark: did you mean goto?",
+        "DUEL/SCR99.TXT:8: warning: \"flgg\" is no keyword, so the game reads the line as a "
+        "remark: did you mean flg?",
+        "DUEL/SCR99.TXT:9: warning: \"nno\" is no keyword, so the game reads the line as a "
+        "remark: did you mean no?",
+        "DUEL/SCR99.TXT:23: warning: this loop can run without a wait",
+    };
+    for (const std::string& e : expected)
+        EXPECT_EQ(linesWith(r.out, e).size(), 1u) << e << "\n" << r.out;
+    EXPECT_EQ(linesWith(r.out, "warning:").size(), expected.size()) << r.out;
+    EXPECT_EQ(linesWith(r.out, ": 0 errors, 5 warnings").size(), 1u) << r.out;
+
+    // The usage tells errors from warnings and their exit status.
+    CheckRun help = keyduel("--help");
+    EXPECT_NE(help.out.find("a warning is what it plays as written"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("Exit status 0 when there is no error\n                 (warnings "
+                            "only), 1 when there is one"),
+              std::string::npos)
+        << help.out;
 }

@@ -214,6 +214,52 @@ TEST_F(Script, EscDuringAWaitEndsTheWaitAndTheRun) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A script that loops without ever waiting (in the main loop or in a counted loop's body)
+// runs on as written, but the window's events are still processed: closing the window ends
+// the run, and so does Esc where the scene may be skipped or in the idle demo.
+TEST_F(Script, ALoopWithoutAWaitStillAnswersTheWindow) {
+    tFrmMAIN& m = ShownMainWindow();
+    const std::vector<std::string> mainLoop = {"no", "flg 1,1", "chrput 1,0,0,0,10,10,3", "goto 1"};
+    const std::vector<std::string> bodyLoop = {"loop 2", "no",      "flg 1,1",
+                                               "goto 1", "endloop", "flg 2,1"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int16_t skipEnable, subMode;
+        bool close; // close the window; otherwise press Esc
+    } cases[] = {
+        {"closed, main loop", mainLoop, VB_FALSE, SUBMODE_1P, true},
+        {"closed, loop body", bodyLoop, VB_FALSE, SUBMODE_1P, true},
+        {"Esc in a story", mainLoop, VB_TRUE, SUBMODE_1P, false},
+        {"Esc in a story, loop body", bodyLoop, VB_TRUE, SUBMODE_1P, false},
+        {"Esc in the idle demo", mainLoop, VB_FALSE, MODE_DEMO, false},
+    };
+    for (const Case& c : cases) {
+        gtFlgData.nFlg.Erase();
+        gnMode = MODE_COURSE;
+        gnSkipEnable = c.skipEnable;
+        gnSubMode = c.subMode;
+        ClearKey();
+        m.PIC(gnLayer(0)).SetVisible(true);
+        compile(c.lines);
+        InputScript input;
+        if (c.close)
+            input.at(0.2, [] { gnMode = MODE_END; }); // what closing the window does
+        else
+            input.at(0.2, [&] { SendHostKey(m.form, "Esc", true); });
+        EXPECT_EQ(input.run([&] { return run(); }), RUN_ENDED) << c.what;
+        SendHostKey(m.form, "Esc", false);
+        EXPECT_EQ(flag(1), 1) << c.what;
+        EXPECT_EQ(flag(2), 0) << c.what;
+        // A skip hides the message window, as at any other statement.
+        EXPECT_EQ(m.PIC(gnLayer(0)).Visible(), c.close) << c.what;
+    }
+    gnMode = MODE_TITLE;
+    gnSkipEnable = VB_FALSE;
+    gnSubMode = 0;
+    EXPECT_TRUE(boxes.empty());
+}
+
 // --- Runtime errors -----------------------------------------------------------------------
 
 TEST_F(Script, RuntimeErrorsEndTheRunWithTheirDescription) {

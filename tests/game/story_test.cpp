@@ -118,23 +118,82 @@ TEST_F(StoryTest, FileWithoutEndRestartsAtItsLabel) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(StoryTest, MissingFileIsReportedAndTheSceneEnds) {
+// A missing story file, or a label its file does not have, is one box naming the file, and
+// the scene ends, whichever label the file was to start at. Label 0 (the file's top) is always
+// there, even in a file without labels.
+TEST_F(StoryTest, AMissingFileOrLabelIsOneBoxAndTheSceneEnds) {
+    auto missing = [&](int n) {
+        return ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" +
+               ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT"));
+    };
+    // A scene that would never end is ended by the test at its fourth box.
+    SetMsgBoxResponder([this](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        if (boxes.size() > 3) gnMode = MODE_END;
+        return int(MR_OK);
+    });
     EXPECT_EQ(play(9), 0);
-    // The missing file is named, then its first label is reported missing.
-    std::string path = PathJoin(gsDataPath, gsProject + "\\STORY09.TXT");
-    EXPECT_EQ(boxes, (std::vector<std::string>{ErrorDescription(ERR_FILE_NOT_FOUND) + "\r\n" +
-                                                   ShownPath(path),
-                                               "ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=1 gnLRFLG=0"}));
+    EXPECT_EQ(boxes, std::vector<std::string>{missing(9)});
+
+    boxes.clear();
+    story(1, {"no", "flg 60,1", "load 8,0", "end"});
+    EXPECT_EQ(play(1), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{missing(8)});
+    EXPECT_EQ(flag(60), 1);
+
+    boxes.clear();
+    story(2, {"no", "load 3,0", "end"});
+    story(3, {"flg 61,1", "end"});
+    EXPECT_EQ(play(2), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    EXPECT_EQ(flag(61), 1);
+
+    boxes.clear();
+    story(4, {"no", "load 3,2", "end"});
+    EXPECT_EQ(play(4), 0);
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"ｽｸﾘﾌﾟﾄﾌｧｲﾙｴﾗｰです\r\nSCRNO=2 gnLRFLG=0\r\n" +
+                                       ShownPath(PathJoin(gsDataPath, "PROJ\\STORY03.TXT"))});
 }
 
-TEST_F(StoryTest, RuntimeErrorIsReportedOnceAndTheSceneEnds) {
-    story(1, {"no", "flg 40,1", "msgstack 10,a,b,c", "flg 41,1", "end"});
+// A runtime error restarts the file at the label it was entered at; when the restart meets
+// the same error at the same cell, the scene ends instead of repeating it for ever.
+// The side's hit points count the passes.
+TEST_F(StoryTest, ARuntimeErrorRestartsTheFileAndEndsTheSceneWhenItRecurs) {
+    // The box names the story file.
+    auto error = [&](int n) {
+        return "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
+               ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY" + ZeroPad(n, 2) + ".TXT"));
+    };
+    SetMsgBoxResponder([this](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        if (boxes.size() > 3) gnMode = MODE_END;
+        return int(MR_OK);
+    });
+    story(1, {"no", "flg 40,1", "status 0,0,1,0", "msgstack 10,a,b,c", "flg 41,1", "end"});
+    gnHP(0) = 0;
     EXPECT_EQ(play(1), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "ｽｸﾘﾌﾟﾄｴﾗｰ" + ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
-                            ShownPath(PathJoin(gsDataPath, gsProject + "\\STORY01.TXT")));
+    EXPECT_EQ(gnHP(0), 2);
+    EXPECT_EQ(boxes, std::vector<std::string>{error(1)}); // the same fault is shown once
     EXPECT_EQ(flag(40), 1);
     EXPECT_EQ(flag(41), 0);
+
+    // The first pass fails on its way through label 3; the restart takes label 2 and ends.
+    boxes.clear();
+    story(2,
+          {"no", "chkflg 42,2,3", "no", "flg 43,1", "end", "no", "flg 42,1", "msgstack 10,a,b,c"});
+    EXPECT_EQ(play(2), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{error(2)});
+    EXPECT_EQ(flag(43), 1);
+}
+
+// A select without any choice cannot be answered: one box, and the story goes on after it.
+TEST_F(StoryTest, ASelectWithoutChoicesIsOneBoxAndTheStoryGoesOn) {
+    story(1, {"no", "select choose,,,,1,1,1,0", "flg 62,1", "end"});
+    script.at(3.0, [] { gnMode = MODE_END; }); // a select that waits for ever is closed
+    EXPECT_EQ(play(1), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"ｽｸﾘﾌﾟﾄｴﾗｰselect: 選択肢がありません。\r\nchoose"});
+    EXPECT_EQ(flag(62), 1);
 }
 
 // A runtime error's box names the story file, as the compiler's and the loader's do: here

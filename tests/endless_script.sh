@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the real game under a virtual X server on a copy of the demo data whose battle
+# scripts loop for ever without a wait at every label. The title's idle demo reaches the
+# first attack and its endless loop; the game must still answer the window (F10 shows the
+# debug window) and end when the window is closed.
+set -euo pipefail
+game=$1
+demo=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/home
+export SDL_AUDIODRIVER=dummy
+# The idle demo starts after 15 s at the title: a twentieth of that here.
+export KEYDUEL_TIME_SCALE=20
+mkdir -p "$XDG_CONFIG_HOME"
+cp -r "$demo" "$work/data"
+# Behind every label of every battle script: a flag, a picture cell, and a jump back.
+python3 - "$work/data/DUEL" <<'PY'
+import glob, sys
+for path in glob.glob(sys.argv[1] + "/SCR*.TXT"):
+    lines = open(path, "rb").read().split(b"\r\n")
+    out, label = [], 0
+    for line in lines:
+        out.append(line)
+        if line.strip().lower().split(b" ")[0] == b"no":
+            label += 1
+            out += [b"flg 1,1", b"chrput 1,0,0,0,100,100,3", b"goto %d" % label]
+    open(path, "wb").write(b"\r\n".join(out))
+PY
+printf '[QUELVAVUZO2]\nDATAPATH=%s\n' "$work/data" > "$XDG_CONFIG_HOME/QUELMAR.ini"
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -u
+  "$0" & pid=$!
+  for i in $(seq 1 100); do
+    win=$(xdotool search --name "STAR LANCER vs QUELMAR ALL STARS" 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
+  # Time for the title, the idle demo and its first attack, many times over.
+  sleep 8
+  kill -0 $pid 2>/dev/null || { echo "the game ended by itself"; exit 1; }
+  xdotool key --window "$win" F10
+  for i in $(seq 1 50); do
+    [ -n "$(xdotool search --onlyvisible --name "DEBUG MODE" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  [ -n "$(xdotool search --onlyvisible --name "DEBUG MODE" 2>/dev/null)" ] ||
+    { echo "the game does not answer the window"; kill -9 $pid; exit 1; }
+  python3 "$1" "$win"
+  for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then echo "still running after close"; kill -9 $pid; exit 1; fi
+  wait $pid; status=$?
+  [ $status -eq 0 ] || { echo "ended with status $status"; exit 1; }
+  echo ok
+' "$game" "$(dirname "$0")/wm_close.py"
