@@ -130,6 +130,8 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
         "DUEL/STORY01.TXT:" + std::to_string(load) + ": error: load: label 99 does not exist",
         "TEXT/SHIZEN.TXT:" + std::to_string(word) +
             ": error: word \"雨つぶ\" cannot be typed with the romaji entry: 雨",
+        "TEXT/SHIZEN.TXT:" + std::to_string(word) +
+            ": error: word \"雨つぶ\" cannot be typed with the kana entry: 雨",
         "DUEL/CHR03.TXT:" + std::to_string(sheet) +
             ": error: background picture DUEL/NOSHEET.BMP not found",
         "FILELIST.TXT:" + std::to_string(entry) +
