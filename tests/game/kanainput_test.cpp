@@ -10,6 +10,8 @@
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/script/TYPE_SCRIPT.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
@@ -17,6 +19,9 @@
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
+#include "tests/game/BattleWindow.h"
+#include "tests/game/FastClock.h"
+#include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
 #include <array>
 #include <cstdio>
@@ -236,6 +241,223 @@ TEST_F(KanaEntry, GuideNamesTheNextKey) {
     gnInputMethod = INPUT_ROMAJI;
     InputMethodChanged();
     EXPECT_EQ(m->lblGUIDE->Caption(), "kkou");
+}
+
+TEST_F(KanaEntry, EveryDemoWordTypedByItsKeysGivesTheWordAndWins) {
+    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    int files = 0, typed = 0;
+    for (const auto& f : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
+        TextReader in(f.path().string());
+        in.ReadField(); // the title
+        ++files;
+        while (!in.Eof()) {
+            std::string word = in.ReadField();
+            in.ReadField();
+            words(word, "ん");
+            typeWord(word);
+            EXPECT_EQ(entry(), word) << f.path();
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+            EXPECT_EQ(PollTyping(), 1) << word;
+            EXPECT_EQ(gnLRFLG, 0) << word;
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+            ++typed;
+        }
+    }
+    EXPECT_GE(files, 5);
+    EXPECT_GE(typed, 250);
+}
+
+TEST_F(KanaEntry, BlockAndMissFollowTheRomajiRules) {
+    gfComSpeed = 100; // the computer does not finish
+    words("すし", "のり");
+    typeWord("のり");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 1);
+    EXPECT_EQ(gnLRFLG, 2); // the other's word blocks
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+    words("すし", "のり");
+    typeWord("す");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 0); // a miss: a new word, the entry emptied
+    EXPECT_EQ(entry(), "");
+    EXPECT_EQ(gtStatsExchange.nMissed, 1); // the Enter on an unfinished word
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+}
+
+TEST_F(KanaEntry, F4SwitchesTheWayOfTypingKeepsItAndSaysSo) {
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_ROMAJI); // nothing in keyduel.ini yet
+    SendHostKey(m->form, "F4", true);
+    SendHostKey(m->form, "F4", true, false, true); // the system's repeat: no second switch
+    SendHostKey(m->form, "F4", false);
+    EXPECT_EQ(InputMethod(), INPUT_KANA);
+    EXPECT_EQ(GetExtraSetting("Input", "Method"), "kana");
+    EXPECT_TRUE(m->lblNOTICE->Visible());
+    EXPECT_EQ(m->lblNOTICE->Caption(), "入力方式: かな（F4 で切り替え）");
+    // The kana entry takes the keys now; F4 again gives them back to the romaji entry.
+    words("か", "い");
+    key(20, false, "t");
+    EXPECT_EQ(entry(), "か");
+    SendHostKey(m->form, "F4", true);
+    SendHostKey(m->form, "F4", false);
+    EXPECT_EQ(GetExtraSetting("Input", "Method"), "romaji");
+    EXPECT_EQ(m->lblNOTICE->Caption(), "入力方式: ローマ字（F4 で切り替え）");
+    words("か", "い");
+    SendHostKey(m->form, "K", true);
+    SendHostKey(m->form, "K", false);
+    SendHostKey(m->form, "A", true);
+    SendHostKey(m->form, "A", false);
+    EXPECT_EQ(entry(), "か");
+    // A value that is not known reads as romaji; --input's choice becomes the setting.
+    SaveExtraSetting("Input", "Method", "qwerty");
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_ROMAJI);
+    gnInputMethodArg = INPUT_KANA;
+    ApplyInputMethodArg();
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_KANA);
+}
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+// The real program, without a display.
+ProgramRun keyduel(const std::string& words) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                      std::string(KEYDUEL_BIN_DIR) + "/keyduel' " + words + " 2>&1";
+    ProgramRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(KanaCommandLine, InputTakesKanaOrRomajiAndRefusesTheRest) {
+    ProgramRun help = keyduel("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--input kana|romaji"), std::string::npos) << help.out;
+    for (const char* bad : {"--input", "--input qwerty", "--input KANA --version"}) {
+        ProgramRun r = keyduel(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out.rfind("Usage: keyduel", 0), 0u) << bad << ": " << r.out;
+    }
+    EXPECT_EQ(keyduel("--input kana --version").status, 0);
+    EXPECT_EQ(keyduel("--input romaji --version").status, 0);
+}
+
+TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
+    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    TempDir dir;
+    fs::copy(KEYDUEL_DEMO_DIR, dir.path, fs::copy_options::recursive);
+    // Two words romaji types and the kana layout does not: ゐ (wyi), full-width letters.
+    std::string text = Utf8FromCp932(dir.read("TEXT/TABEMONO.TXT"));
+    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}})
+        text.replace(text.find(from), std::string(from).size(), to);
+    dir.write("TEXT/TABEMONO.TXT", Cp932FromUtf8(text));
+    ProgramRun r = keyduel("--check '" + dir.str() + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:2: error: word \"ゐど\" cannot be typed with the "
+                         "kana entry: ゐ"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:3: error: word \"ＡＢ\" cannot be typed with the "
+                         "kana entry: ＡＢ"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("romaji entry"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 2 errors, 0 warnings"), std::string::npos) << r.out;
+}
+
+// A whole battle on the demo data in kana mode: a typist at the real window types each word
+// it is shown by its keys at once and taps Enter.
+struct KanaBattle : ::testing::Test {
+    NoMessageBoxes noBoxes;
+    tFrmMAIN* m = nullptr;
+    std::string cwd = CurrentDir();
+    InputScript script;
+
+    void SetUp() override {
+        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
+            GTEST_SKIP() << "no demo data folder yet";
+        gsDataPath = KEYDUEL_DEMO_DIR;
+        gsProject = "DUEL";
+        GetTextList();
+        m = &ShownMainWindow();
+        LoadPicInit();
+        TYPE_BATTLE_Reset();
+        modSTATS_Reset();
+        modKANAINPUT_Reset();
+        gnInputMethod = INPUT_KANA;
+        gtSetting.nHP = 0;
+        gtSetting.nWait = 0;
+        gtSetting.nNanido = 2;
+        gnMode = MODE_COURSE;
+        gnSubMode = SUBMODE_1P;
+        gnStage = 1;
+        gnIsChallenge = 0;
+        gnTurnLimit = 0;
+        gnWinsNeeded = 1;
+        gnSkipEvent = VB_TRUE;
+        for (int16_t s = 0; s <= 1; ++s) {
+            gnSlotChr(s) = s;
+            gnSlotVar(s) = 0;
+            LoadBattleChr(s, 0, s);
+            gnSlotAbl(s, 3) = 0;
+            gnLoadedChrNo(s) = -1;
+            gnTotalWin(s) = 0;
+        }
+        ClearKey();
+    }
+    void TearDown() override {
+        if (!m) return;
+        EndBattleTest(cwd);
+        modKANAINPUT_Reset();
+    }
+};
+
+TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
+    int exchange = 0, heldTicks = 0, typedWords = 0;
+    bool enterHeld = false;
+    script.everyTick = [&] {
+        if (enterHeld) { // a quick tap of Enter
+            if (++heldTicks < 2) return;
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+            enterHeld = false;
+            return;
+        }
+        const std::string word = m->lblEXNAME(0).Caption();
+        if (gnTurn < 1 || m->lblABL((gnTurn - 1) % 3).BackColor() != 0xFF4040u) return;
+        if (!m->fraTYPES->Visible() || word.empty() || gnTurn == exchange) return;
+        exchange = gnTurn;
+        std::vector<tKanaStroke> keys;
+        ASSERT_TRUE(KanaStrokes(word, keys)) << word;
+        for (const tKanaStroke& k : keys) {
+            SendHostKeyAt(m->form, k.nPos, "", "x", true, k.bShift);
+            SendHostKeyAt(m->form, k.nPos, "", "x", false, k.bShift);
+        }
+        EXPECT_EQ(m->txtINPUT(0).Text(), word);
+        ++typedWords;
+        SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+        enterHeld = true;
+        heldTicks = 0;
+    };
+    EXPECT_EQ(script.run(Main_Battle), 0);
+    EXPECT_EQ(gnRoundWin(0), 1);
+    EXPECT_EQ(gnHP(0), gnHPMax(0)); // never hit
+    EXPECT_GT(typedWords, 0);
+    EXPECT_EQ(gtStatsBattle.nMissed, 0);
+    EXPECT_GT(StatsKanaPm(gtStatsBattle), 0);
+    EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
+}
+
+TEST(KanaBattleFast, BattleUnderAFastClock) {
+    RunUnderFastClock("KanaBattle.DISABLED_*");
 }
 
 } // namespace
