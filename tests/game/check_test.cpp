@@ -143,7 +143,7 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
         EXPECT_EQ(linesWith(r.out, e).size(), 1u) << e << "\n" << r.out;
     EXPECT_EQ(linesWith(r.out, "error:").size(), expected.size()) << r.out;
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
-    EXPECT_EQ(linesWith(r.out, ": 8 errors, 0 warnings").size(), 1u) << r.out;
+    EXPECT_EQ(linesWith(r.out, ": 9 errors, 0 warnings").size(), 1u) << r.out;
 }
 
 TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
