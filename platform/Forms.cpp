@@ -756,10 +756,11 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad, b
 }
 
 void SendHostKeyAt(Form& f, int position, const std::string& keyName, const std::string& text,
-                   bool press, bool shift, bool autoRepeat) {
+                   bool press, bool shift, bool autoRepeat, bool ctrl) {
     QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keyName));
     int key = seq.isEmpty() ? 0 : seq[0].key();
     Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (ctrl) mods |= Qt::ControlModifier;
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, quint32(position + 8), 0,
                 0, QString::fromStdString(text), autoRepeat);
     installPreview(&f, topOf(f));
@@ -989,6 +990,7 @@ KeyEvent keyEventOf(const QKeyEvent* e) {
     quint32 scan = e->nativeScanCode();
     k.position = scan >= 8 ? int(scan - 8) : 0;
     k.shift = e->modifiers() & Qt::ShiftModifier;
+    k.command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     k.repeat = e->isAutoRepeat();
     return k;
 }

@@ -44,11 +44,12 @@ class Container;
 
 // A key as it was pressed, for controls that read keys by where they sit on the keyboard.
 struct KeyEvent {
-    int key = 0;         // the key code (platform/KeyCodes.h), 0 for a key without one
-    int position = 0;    // the key's place on the keyboard whatever the system layout: its Linux
-                         // input code (Q is 16, the yen key 124, RO 89); 0 when unknown
-    bool shift = false;  // Shift is held
-    bool repeat = false; // the system's repeat of a held key
+    int key = 0;          // the key code (platform/KeyCodes.h), 0 for a key without one
+    int position = 0;     // the key's place on the keyboard whatever the system layout: its Linux
+                          // input code (Q is 16, the yen key 124, RO 89); 0 when unknown
+    bool shift = false;   // Shift is held
+    bool command = false; // Ctrl, Alt or the system key is held: a command, not typing
+    bool repeat = false;  // the system's repeat of a held key
 };
 
 // What every control has. A control is created shown inside its container (a window, a

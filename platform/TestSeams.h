@@ -33,7 +33,7 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = 
 // delivers it: keyName as above (may be "" for a key the layout leaves without a name),
 // `text` what the layout types with it, and Shift held or not.
 void SendHostKeyAt(Form& f, int position, const std::string& keyName, const std::string& text,
-                   bool press, bool shift = false, bool autoRepeat = false);
+                   bool press, bool shift = false, bool autoRepeat = false, bool ctrl = false);
 enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 

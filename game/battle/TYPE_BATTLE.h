@@ -52,8 +52,8 @@ void ShowWord(int16_t slot, const std::string& word);
 // The person's entry box changed: composes the keys typed into it and updates the guide.
 void TypeEntryChange();
 // A key pressed in the person's entry box; in kana mode it composes from the key's place
-// (Linux input code) and Shift, and true keeps the key from the box. Romaji mode leaves every
-// key to the box (false).
+// (Linux input code; 0 for a key that types nothing, such as one pressed with Ctrl) and
+// Shift, and true keeps the key from the box. Romaji mode leaves every key to the box (false).
 bool TypeEntryKey(int16_t key, int position, bool shift);
 // Shows or hides the romaji guide and remembers the choice (F2).
 void ToggleRomajiGuide();

@@ -51,7 +51,7 @@ void buildTypingFrame(tFrmMAIN& m) {
             box.onChange = TypeEntryChange;
             // In kana mode it composes from the keys' places instead, with no input method.
             box.onKeyPress = [](const KeyEvent& k) {
-                return TypeEntryKey(int16_t(k.key), k.position, k.shift);
+                return TypeEntryKey(int16_t(k.key), k.command ? 0 : k.position, k.shift);
             };
             box.SetInputMethod(InputMethod() != INPUT_KANA);
         }

@@ -138,9 +138,15 @@ TEST_F(KanaEntry, EveryKeyOfTheLayoutTypesItsKanaUnderEitherSystemLayout) {
                         << "key " << row.pos[i] << (shift ? " with Shift" : "") << " text '" << text
                         << "'";
                 }
-    // Keys that type no kana (Space, a letter of the keypad, Tab's neighbours) type nothing.
+    // Keys that type no kana (Space, keys of the keypad) type nothing.
     m->txtINPUT(0).SetText("");
     for (int pos : {57, 71, 79, 55}) key(pos, false, "7");
+    EXPECT_EQ(entry(), "");
+    // Nor does a kana key pressed with Ctrl: that is a command (Ctrl+V pastes nothing either).
+    for (int pos : {20, 47}) {
+        SendHostKeyAt(m->form, pos, "", "", true, false, false, true);
+        SendHostKeyAt(m->form, pos, "", "", false, false, false, true);
+    }
     EXPECT_EQ(entry(), "");
 }
 
