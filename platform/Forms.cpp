@@ -755,6 +755,18 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad, b
     QCoreApplication::sendEvent(topOf(f)->windowHandle(), &e);
 }
 
+void SendHostKeyAt(Form& f, int position, const std::string& keyName, const std::string& text,
+                   bool press, bool shift, bool autoRepeat, bool ctrl) {
+    QKeySequence seq = QKeySequence::fromString(QString::fromStdString(keyName));
+    int key = seq.isEmpty() ? 0 : seq[0].key();
+    Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (ctrl) mods |= Qt::ControlModifier;
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, quint32(position + 8), 0,
+                0, QString::fromStdString(text), autoRepeat);
+    installPreview(&f, topOf(f));
+    QCoreApplication::sendEvent(topOf(f)->windowHandle(), &e);
+}
+
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button) {
     Qt::MouseButton b = button == MB_RIGHT    ? Qt::RightButton
                         : button == MB_MIDDLE ? Qt::MiddleButton
@@ -969,7 +981,34 @@ void Label::SetForeColor(uint32_t c) {
 }
 
 // Text box.
-TextBox::TextBox(Container* parent, int index) : Control(parent, index, new Hooked<QLineEdit>()) {
+namespace {
+// The key as the program sees it: code, place (the X key code is the Linux input code plus
+// 8, on X11 and Wayland alike) and Shift.
+KeyEvent keyEventOf(const QKeyEvent* e) {
+    KeyEvent k;
+    k.key = virtualKey(e);
+    quint32 scan = e->nativeScanCode();
+    k.position = scan >= 8 ? int(scan - 8) : 0;
+    k.shift = e->modifiers() & Qt::ShiftModifier;
+    k.command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    k.repeat = e->isAutoRepeat();
+    return k;
+}
+
+// An entry box whose keys the program may take before the box does.
+struct EntryWidget : Hooked<QLineEdit> {
+    void keyPressEvent(QKeyEvent* e) override {
+        auto* box = static_cast<TextBox*>(control);
+        if (box && box->onKeyPress && box->onKeyPress(keyEventOf(e))) {
+            e->accept();
+            return;
+        }
+        Hooked<QLineEdit>::keyPressEvent(e);
+    }
+};
+} // namespace
+
+TextBox::TextBox(Container* parent, int index) : Control(parent, index, new EntryWidget()) {
     applyColours(); // white with black text, whatever the container's colours
     auto* e = static_cast<QLineEdit*>(w_->q);
     QObject::connect(e, &QLineEdit::textChanged, [this] {
@@ -997,6 +1036,9 @@ void TextBox::SetBorder(bool on) {
 }
 void TextBox::SetSelStart(int pos) {
     static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos);
+}
+void TextBox::SetInputMethod(bool on) {
+    w_->q->setAttribute(Qt::WA_InputMethodEnabled, on);
 }
 
 // Frame.

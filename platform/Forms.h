@@ -42,6 +42,16 @@ enum CloseReason { CLOSE_BY_USER = 0, CLOSE_BY_CODE = 1, CLOSE_BY_SYSTEM = 2 };
 
 class Container;
 
+// A key as it was pressed, for controls that read keys by where they sit on the keyboard.
+struct KeyEvent {
+    int key = 0;          // the key code (platform/KeyCodes.h), 0 for a key without one
+    int position = 0;     // the key's place on the keyboard whatever the system layout: its Linux
+                          // input code (Q is 16, the yen key 124, RO 89); 0 when unknown
+    bool shift = false;   // Shift is held
+    bool command = false; // Ctrl, Alt or the system key is held: a command, not typing
+    bool repeat = false;  // the system's repeat of a held key
+};
+
 // What every control has. A control is created shown inside its container (a window, a
 // picture box or a frame), so it appears with the container; it goes when it is destroyed.
 class Control {
@@ -175,8 +185,15 @@ class TextBox : public Control {
     void SetBorder(bool on);
     // Puts the cursor before character pos (from 0).
     void SetSelStart(int pos);
+    // On (the default), the system's input method may compose into the box; off, the box
+    // gets the keys themselves.
+    void SetInputMethod(bool on);
     // Fires after every change of the text, typed or set.
     std::function<void()> onChange;
+    // Fires for every key pressed while the box has the focus, before the box takes it (a
+    // window's key preview has seen it already). Returning true keeps the key from the box:
+    // it types, moves and deletes nothing.
+    std::function<bool(const KeyEvent&)> onKeyPress;
 };
 
 // A captioned frame that holds other controls.

@@ -44,6 +44,7 @@ constexpr int16_t KEY_DIVIDE = 111;
 constexpr int16_t KEY_F1 = 112;
 constexpr int16_t KEY_F2 = 113;
 constexpr int16_t KEY_F3 = 114;
+constexpr int16_t KEY_F4 = 115;
 constexpr int16_t KEY_F10 = 121;
 // Punctuation keys, named after what they bear on a Japanese keyboard.
 constexpr int16_t KEY_SEMICOLON = 187;

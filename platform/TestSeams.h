@@ -29,6 +29,11 @@ void SimulateClose(Form& f);
 // types that character, unshifted, into the focused control); x, y are client coordinates.
 void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = false,
                  bool autoRepeat = false);
+// The same for a key at a place on the keyboard (KeyEvent::position), as a system layout
+// delivers it: keyName as above (may be "" for a key the layout leaves without a name),
+// `text` what the layout types with it, and Shift held or not.
+void SendHostKeyAt(Form& f, int position, const std::string& keyName, const std::string& text,
+                   bool press, bool shift = false, bool autoRepeat = false, bool ctrl = false);
 enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 

@@ -1,6 +1,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "common/modCOMMON.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modROMAJI.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
@@ -58,7 +59,9 @@ bool guideOn() {
 void updateGuide() {
     if (!frmMAIN || !frmMAIN->lblGUIDE) return;
     std::string guide;
-    if (exchangeOpen && guideOn()) guide = RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
+    if (exchangeOpen && guideOn())
+        guide = InputMethod() == INPUT_KANA ? KanaKeyGuide(gsExWord(0), gsEntryText)
+                                            : RomajiGuide(gsExWord(0), gsEntryText, gtRomajiPref);
     if (long(Len(guide)) > GUIDE_LINE)
         guide = Left(guide, GUIDE_LINE) + "\n" + Mid(guide, GUIDE_LINE + 1);
     frmMAIN->lblGUIDE->SetCaption(guide);
@@ -202,6 +205,26 @@ void TypeEntryChange() {
     } else {
         setEntry(after);
     }
+}
+
+bool TypeEntryKey(int16_t key, int position, bool shift) {
+    if (!frmMAIN || InputMethod() != INPUT_KANA) return false;
+    if (key == KEY_RETURN || key == KEY_TAB) return false; // Enter is the poll's to judge
+    const std::string before = frmMAIN->txtINPUT(0).Text();
+    if (key == KEY_BACK) {
+        std::string after = KanaBackspace(before);
+        if (after != before) StatsKeys(SteadySeconds(), after, "", 1, gsExWord(0), gsExWord(1));
+        setEntry(after);
+    } else if (KanaKeyAt(position)) {
+        std::string after = KanaInputKey(before, position, shift, gsExWord(0), gsExWord(1));
+        StatsKanaKey(SteadySeconds(), before, after, gsExWord(0), gsExWord(1));
+        setEntry(after);
+    }
+    return true; // no other key types into the kana entry, nor moves in it
+}
+
+void InputMethodChanged() {
+    updateGuide();
 }
 
 void ToggleRomajiGuide() {

@@ -51,8 +51,14 @@ void SelectWord(int16_t slot);
 void ShowWord(int16_t slot, const std::string& word);
 // The person's entry box changed: composes the keys typed into it and updates the guide.
 void TypeEntryChange();
+// A key pressed in the person's entry box; in kana mode it composes from the key's place
+// (Linux input code; 0 for a key that types nothing, such as one pressed with Ctrl) and
+// Shift, and true keeps the key from the box. Romaji mode leaves every key to the box (false).
+bool TypeEntryKey(int16_t key, int position, bool shift);
 // Shows or hides the romaji guide and remembers the choice (F2).
 void ToggleRomajiGuide();
+// The way of typing changed (F4): the guide follows it.
+void InputMethodChanged();
 // One step of the race: 1 when the exchange is decided (winner in gnLRFLG: 0, 1, or 2 for
 // a block), else 0. Called every 50 ms by the battle loop.
 int16_t PollTyping();

@@ -362,6 +362,16 @@ std::string ComposeKana(const std::string& before, const std::string& keys, cons
     return FromU32(text);
 }
 
+std::string InWordScript(const std::string& text, const std::string& own,
+                         const std::string& other) {
+    Words w{ToU32(own), ToU32(other), {}};
+    w.list[0] = &w.own;
+    w.list[1] = &w.other;
+    std::u32string t = ToU32(text);
+    applyScript(t, w);
+    return FromU32(t);
+}
+
 std::string RomajiGuide(const std::string& word, const std::string& entry,
                         const tRomajiPref& pref) {
     if (!HasKana(word)) return "";

@@ -33,6 +33,10 @@ constexpr char ROMAJI_ENTER = '\n';
 std::string ComposeKana(const std::string& before, const std::string& keys, const std::string& own,
                         const std::string& other, tRomajiPref* pref = nullptr);
 
+// The text with its kana in the script of the word it spells (own or other), kana by kana,
+// as the entry shows them; the kana entry composes into the same scripts.
+std::string InWordScript(const std::string& text, const std::string& own, const std::string& other);
+
 // The romaji still to type to finish `word` from `entry`, following the spelling the pending
 // letters have begun and otherwise the spellings in pref; "" when the word holds no kana,
 // is complete, or the entry has strayed from it.

@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modKANA.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -103,6 +104,34 @@ void addKanaText(std::map<std::string, int32_t>& into, const std::string& text) 
     }
 }
 
+// The first key of the showing word starts its time to the first key.
+void noteFirstKey(double t) {
+    if (firstKeySeen) return;
+    firstKeySeen = true;
+    gtStatsExchange.fFirstKeySecs += std::max(0.0, t - wordShownAt);
+    gtStatsExchange.nFirstKeys += 1;
+}
+
+// Judges one key by the entry before (prev) and after it (next): correct while the entry
+// spells the start of a word, else missed, naming the kana of the word it left.
+void judgeKey(const std::string& prev, const std::string& next, const std::string& own,
+              const std::string& other) {
+    tStatsTally& x = gtStatsExchange;
+    if (StatsOnTrack(next, own) || StatsOnTrack(next, other)) {
+        x.nCorrect += 1;
+        return;
+    }
+    x.nMissed += 1;
+    // The kana is named once, by the key that left the word.
+    const std::string* w = StatsOnTrack(prev, own)     ? &own
+                           : StatsOnTrack(prev, other) ? &other
+                                                       : nullptr;
+    if (w) {
+        std::string kana = kanaAt(next, *w);
+        if (!kana.empty()) x.tMissedKana[kana] += 1;
+    }
+}
+
 } // namespace
 
 std::string StatsFixed1(double v) {
@@ -113,6 +142,10 @@ std::string StatsFixed1(double v) {
 
 double StatsKpm(const tStatsTally& t) {
     return t.fTypeSecs > 0 ? t.nCorrect * 60.0 / t.fTypeSecs : 0;
+}
+
+double StatsKanaPm(const tStatsTally& t) {
+    return t.fTypeSecs > 0 ? t.nKana * 60.0 / t.fTypeSecs : 0;
 }
 
 double StatsAccuracy(const tStatsTally& t) {
@@ -152,10 +185,12 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t) {
     into.fEnterSecs += t.fEnterSecs;
     into.nEnters += t.nEnters;
     into.nExchanges += t.nExchanges;
+    into.nKana += t.nKana;
     for (const auto& [k, n] : t.tMissedKana) into.tMissedKana[k] += n;
 }
 
 bool StatsOnTrack(const std::string& entry, const std::string& word) {
+    if (InputMethod() == INPUT_KANA) return KanaOnTrack(entry, word);
     if (word.empty()) return false;
     if (entry.empty() || entry == word) return true;
     if (!HasKana(word)) return word.compare(0, entry.size(), entry) == 0;
@@ -196,30 +231,22 @@ void StatsKeys(double t, const std::string& before, const std::string& keys, siz
         ++gnStatsChanges;
         return;
     }
-    if (!firstKeySeen) {
-        firstKeySeen = true;
-        x.fFirstKeySecs += std::max(0.0, t - wordShownAt);
-        x.nFirstKeys += 1;
-    }
+    noteFirstKey(t);
     // Each key is judged on its own: the entry composed up to it, before and after.
     std::string prev = before;
     for (size_t i = 0; i < k.size(); ++i) {
         std::string next = ComposeKana(before, FromU32(k.substr(0, i + 1)), own, other);
-        if (StatsOnTrack(next, own) || StatsOnTrack(next, other)) {
-            x.nCorrect += 1;
-        } else {
-            x.nMissed += 1;
-            // The kana is named once, by the key that left the word.
-            const std::string* w = StatsOnTrack(prev, own)     ? &own
-                                   : StatsOnTrack(prev, other) ? &other
-                                                               : nullptr;
-            if (w) {
-                std::string kana = kanaAt(next, *w);
-                if (!kana.empty()) x.tMissedKana[kana] += 1;
-            }
-        }
+        judgeKey(prev, next, own, other);
         prev = next;
     }
+    ++gnStatsChanges;
+}
+
+void StatsKanaKey(double t, const std::string& before, const std::string& after,
+                  const std::string& own, const std::string& other) {
+    if (!wordOpen) return;
+    noteFirstKey(t);
+    judgeKey(before, after, own, other);
     ++gnStatsChanges;
 }
 
@@ -230,6 +257,7 @@ void StatsEnter(double t, const std::string& entry, const std::string& own,
     x.fEnterSecs += std::max(0.0, t - wordShownAt);
     x.nEnters += 1;
     bool hit = entry == own || entry == other;
+    if (hit) x.nKana += int32_t(Len(entry));
     // Enter on a word not finished is a miss of its own; once the entry has strayed, the key
     // that took it off was the miss.
     if (!hit && StatsOnTrack(entry, own)) {

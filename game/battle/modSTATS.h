@@ -22,10 +22,14 @@ struct tStatsTally {
     int32_t nEnters = 0;
     int32_t nExchanges = 0;
     std::map<std::string, int32_t> tMissedKana; // kana (hiragana) -> keys missed there
+    int32_t nKana = 0; // characters of the words finished (own, or the other's for a block)
 };
 
 // Correct keys per minute of typing time (0 without time).
 double StatsKpm(const tStatsTally& t);
+// Characters of finished words per minute of typing time: the speed that compares romaji
+// and kana typists (0 without time).
+double StatsKanaPm(const tStatsTally& t);
 // Correct keys in percent of correct and missed ones (100 without keys).
 double StatsAccuracy(const tStatsTally& t);
 // Mean seconds from a word's appearance to its first key, and to Enter (0 when none).
@@ -39,8 +43,9 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t);
 // A figure with one decimal ("245.0").
 std::string StatsFixed1(double v);
 
-// Whether the entry still spells the beginning of the word (or the whole word) in some romaji
-// spelling; a word without kana must begin with the entry as it stands.
+// Whether the entry still spells the beginning of the word (or the whole word) in the
+// person's way of typing: in romaji, in some spelling (a word without kana must begin with
+// the entry as it stands); in kana, key by key (か is on the way to が).
 bool StatsOnTrack(const std::string& entry, const std::string& word);
 
 extern tStatsTally gtStatsExchange; // the exchange running or last decided
@@ -58,6 +63,9 @@ void StatsWordShown(double t, const std::string& word);
 // were typed at the end of `before`; own and other are both sides' words.
 void StatsKeys(double t, const std::string& before, const std::string& keys, size_t erased,
                const std::string& own, const std::string& other);
+// One key of the kana entry (not Backspace) turned `before` into `after`.
+void StatsKanaKey(double t, const std::string& before, const std::string& after,
+                  const std::string& own, const std::string& other);
 // Enter judged the composed entry.
 void StatsEnter(double t, const std::string& entry, const std::string& own,
                 const std::string& other);

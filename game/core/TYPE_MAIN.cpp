@@ -1,5 +1,6 @@
 #include "game/core/TYPE_MAIN.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -117,6 +118,7 @@ void RunMode() {
 
 void Main() {
     if (!AcquireInstanceLock("keyduel")) return;
+    Guard(ApplyInputMethodArg); // --input becomes the setting
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });
     Guard([] { OpenMixer(); });

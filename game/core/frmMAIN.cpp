@@ -1,6 +1,7 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSTATS.h"
@@ -47,7 +48,14 @@ void buildTypingFrame(tFrmMAIN& m) {
         word.SetForeColor(0xFFFFFF);
         TextBox& box = m.txtINPUT.Load(i);
         // The person's box composes romaji into the kana of the word being typed.
-        if (i == 0) box.onChange = TypeEntryChange;
+        if (i == 0) {
+            box.onChange = TypeEntryChange;
+            // In kana mode it composes from the keys' places instead, with no input method.
+            box.onKeyPress = [](const KeyEvent& k) {
+                return TypeEntryKey(int16_t(k.key), k.command ? 0 : k.position, k.shift);
+            };
+            box.SetInputMethod(InputMethod() != INPUT_KANA);
+        }
         box.Move(x, 34, 200, 18);
         box.SetFont(gothic(9));
     }
@@ -160,6 +168,32 @@ void LoadFrmMAIN() {
     m.lblLOADING->SetAlignment(2);
     m.lblLOADING->SetCaption("戦わなければ生き残れない!?");
     m.lblLOADING->SetVisible(false);
+    m.lblNOTICE = std::make_unique<Label>(&f);
+    m.lblNOTICE->Move(0, 395, 582, 18);
+    m.lblNOTICE->SetFont(gothic(9));
+    m.lblNOTICE->SetBackColor(0x000000);
+    m.lblNOTICE->SetForeColor(0x00FFFF);
+    m.lblNOTICE->SetAlignment(2);
+    m.lblNOTICE->SetVisible(false);
+    m.tmrNOTICE.onTimer = [] {
+        frmMAIN->tmrNOTICE.SetEnabled(false);
+        frmMAIN->lblNOTICE->SetVisible(false);
+    };
+}
+
+void ShowNotice(const std::string& text) {
+    if (!frmMAIN) return;
+    frmMAIN->lblNOTICE->SetCaption(text);
+    frmMAIN->lblNOTICE->SetVisible(true);
+    frmMAIN->lblNOTICE->ZOrder(Z_FRONT);
+    frmMAIN->tmrNOTICE.SetEnabled(true); // counts afresh
+}
+
+void ToggleInputMethod() {
+    SetInputMethod(InputMethod() == INPUT_KANA ? INPUT_ROMAJI : INPUT_KANA);
+    if (frmMAIN) frmMAIN->txtINPUT(0).SetInputMethod(InputMethod() != INPUT_KANA);
+    InputMethodChanged();
+    ShowNotice("入力方式: " + InputMethodCaption(InputMethod()) + "（F4 で切り替え）");
 }
 
 namespace {
@@ -179,6 +213,8 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         ToggleFrmSTATS();
     } else if (keyCode == KEY_F2) {
         ToggleRomajiGuide();
+    } else if (keyCode == KEY_F4 && keyCode != gnKeyDown) { // once per press, not per repeat
+        ToggleInputMethod();
     } else if (keyCode == KEY_ESCAPE && (gnSkipEnable == VB_TRUE || gnSubMode == MODE_DEMO)) {
         // Esc skips a scene where skipping is enabled, and the idle demo's scripts always.
         gnSkipFlg = VB_TRUE;

@@ -20,6 +20,8 @@ struct tFrmMAIN {
     ControlArray<PictureBox> picPOINT;
     ControlArray<Label> lblPOINT;
     std::unique_ptr<Label> lblLOADING;
+    std::unique_ptr<Label> lblNOTICE; // a one-line notice at the foot of the window (F4)
+    Timer tmrNOTICE{3000};            // hides the notice
 };
 extern tFrmMAIN* frmMAIN;
 
@@ -38,5 +40,9 @@ void PIC_MouseUp(int16_t index, int16_t button);
 void lblPIC_MouseDown(int16_t index, int16_t button);
 void lblPIC_MouseMove(int16_t index);
 void lblPIC_MouseUp(int16_t index, int16_t button);
+// Shows a one-line notice at the foot of the window for a few seconds.
+void ShowNotice(const std::string& text);
+// Switches the way of typing between romaji and kana, keeps it and says so (F4).
+void ToggleInputMethod();
 // Returns true to refuse the close (never).
 bool frmMAIN_QueryUnload(int reason);

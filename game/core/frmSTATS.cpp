@@ -23,9 +23,10 @@ std::string tallyText(const tStatsTally& t) {
     if (t.nExchanges == 0 && t.nCorrect + t.nMissed == 0) return "まだ打っていません";
     std::string kana = StatsKanaText(StatsTopKana(t, 4));
     return "KPM " + StatsFixed1(StatsKpm(t)) + "　正確さ " + StatsFixed1(StatsAccuracy(t)) +
-           "%　正打 " + Str(t.nCorrect) + "　ミス " + Str(t.nMissed) + "\n初打まで " +
-           seconds(StatsMeanFirstKey(t)) + "　Enterまで " + seconds(StatsMeanEnter(t)) + "　BS " +
-           Str(t.nBackspace) + "\nよく外す字: " + (kana.empty() ? "なし" : kana);
+           "%　正打 " + Str(t.nCorrect) + "　ミス " + Str(t.nMissed) + "\n字/分 " +
+           StatsFixed1(StatsKanaPm(t)) + "　初打まで " + seconds(StatsMeanFirstKey(t)) +
+           "　Enterまで " + seconds(StatsMeanEnter(t)) + "　BS " + Str(t.nBackspace) +
+           "\nよく外す字: " + (kana.empty() ? "なし" : kana);
 }
 
 // The word files with the highest KPM first, as many as the section holds.

@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/modKANA.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modROMAJI.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
@@ -915,6 +916,14 @@ int wordKeys(const std::string& word, std::string& bad) {
     return -1;
 }
 
+// A word that the kana entry cannot type: the characters the JIS kana layout lacks.
+void checkKanaWord(const std::string& rel, int line, const std::string& word) {
+    std::vector<tKanaStroke> keys;
+    std::string bad;
+    if (!KanaStrokes(word, keys, &bad))
+        error(rel, line, "word " + quoted(word) + " cannot be typed with the kana entry: " + bad);
+}
+
 // One decimal: "8.3".
 std::string decimal(double v) {
     char buf[32];
@@ -976,6 +985,7 @@ void checkWordFile(const std::string& name) {
             error(rel, w.line,
                   "word " + quoted(w.text) + " cannot be typed with the romaji entry: " + bad);
         }
+        if (!w.text.empty()) checkKanaWord(rel, w.line, w.text);
         words.push_back({w.text, std::max(keys, 0)});
     }
     long count = long(words.size());
@@ -1135,10 +1145,13 @@ void printFindings() {
 }
 
 const char* const USAGE =
-    "Usage: keyduel [--check [DIR]] [--stats] [--help] [--version]\n"
+    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--help] [--version]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
     "\n"
+    "  --input kana|romaji\n"
+    "                 start typing in kana (the JIS kana layout) or in romaji,\n"
+    "                 and keep that way of typing (F4 switches it in the game)\n"
     "  --check [DIR]  check the data folder DIR (default: the registered data\n"
     "                 folder) and report every fault as FILE:LINE: error: ...;\n"
     "                 prints each word file's difficulty. An error is a fault\n"
@@ -1212,6 +1225,16 @@ int RunCommandLine(int argc, char** argv) {
         if (a == "--version") {
             std::printf("keyduel %s\n", KEYDUEL_VERSION);
             return 0;
+        }
+        if (a == "--input") {
+            int16_t method = INPUT_ROMAJI;
+            if (i + 1 >= argc || !ParseInputMethod(argv[i + 1], method)) {
+                std::fputs(USAGE, stderr);
+                return 2;
+            }
+            gnInputMethodArg = method;
+            ++i;
+            continue;
         }
         if (a == "--stats") return PrintStatsSummary();
         if (a == "--check") {

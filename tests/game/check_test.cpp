@@ -130,6 +130,8 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
         "DUEL/STORY01.TXT:" + std::to_string(load) + ": error: load: label 99 does not exist",
         "TEXT/SHIZEN.TXT:" + std::to_string(word) +
             ": error: word \"雨つぶ\" cannot be typed with the romaji entry: 雨",
+        "TEXT/SHIZEN.TXT:" + std::to_string(word) +
+            ": error: word \"雨つぶ\" cannot be typed with the kana entry: 雨",
         "DUEL/CHR03.TXT:" + std::to_string(sheet) +
             ": error: background picture DUEL/NOSHEET.BMP not found",
         "FILELIST.TXT:" + std::to_string(entry) +
@@ -141,7 +143,7 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
         EXPECT_EQ(linesWith(r.out, e).size(), 1u) << e << "\n" << r.out;
     EXPECT_EQ(linesWith(r.out, "error:").size(), expected.size()) << r.out;
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
-    EXPECT_EQ(linesWith(r.out, ": 8 errors, 0 warnings").size(), 1u) << r.out;
+    EXPECT_EQ(linesWith(r.out, ": 9 errors, 0 warnings").size(), 1u) << r.out;
 }
 
 TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {

@@ -1,0 +1,469 @@
+// Kana input: keys read by their place on the keyboard, through the real window into the real
+// entry box; the key guide; the statistics' rules; the setting and the checker.
+#include "MessageBoxes.h"
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modCOURSE.h"
+#include "game/battle/modKANAINPUT.h"
+#include "game/battle/modSTATS.h"
+#include "game/core/TYPE_INIT.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/modEXTRA.h"
+#include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modWAVEMIX.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/KeyCodes.h"
+#include "platform/Strings.h"
+#include "platform/TestSeams.h"
+#include "platform/TextFile.h"
+#include "tests/TempDir.h"
+#include "tests/game/BattleWindow.h"
+#include "tests/game/FastClock.h"
+#include "tests/game/InputScript.h"
+#include "tests/game/MainWindow.h"
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Linux input codes of keys the tests press by name.
+constexpr int POS_BACKSPACE = 14, POS_SHIFT = 42, POS_ENTER = 28, POS_F4 = 62;
+
+// The JIS kana layout as printed on the keys, row by row: the place of each key, its kana
+// and its kana with Shift; and what a US and a JP system layout type with the key (the entry
+// must not care).
+struct KeyRow {
+    std::vector<int> pos;
+    std::u32string kana, shifted;
+    std::string us, jp;
+};
+const KeyRow ROWS[] = {
+    {{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 124},
+     U"ぬふあうえおやゆよわほへー",
+     U"ぬふぁぅぇぉゃゅょをほへー",
+     "1234567890-=\0",
+     "1234567890-^\\"},
+    {{16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27},
+     U"たていすかんなにらせ゛゜",
+     U"たてぃすかんなにらせ゛「",
+     "qwertyuiop[]",
+     "qwertyuiop@["},
+    {{30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 43},
+     U"ちとしはきくまのりれけむ",
+     U"ちとしはきくまのりれけ」",
+     "asdfghjkl;'\\",
+     "asdfghjkl;:]"},
+    {{44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 89},
+     U"つさそひこみもねるめろ",
+     U"っさそひこみも、。・ろ",
+     "zxcvbnm,./\0",
+     "zxcvbnm,./\\"},
+    {{41}, U"ー", U"ろ", "`", "\0"}, // the stand-in for the yen and RO keys
+};
+
+class KanaEntry : public ::testing::Test {
+  protected:
+    tFrmMAIN* m = nullptr;
+    NoMessageBoxes noBoxes;
+
+    void SetUp() override {
+        m = &ShownMainWindow();
+        m->fraTYPES->SetVisible(true);
+        TYPE_BATTLE_Reset();
+        modSTATS_Reset();
+        modKANAINPUT_Reset();
+        gnInputMethod = INPUT_KANA;
+        gnSubMode = SUBMODE_1P;
+        // A list of five words, one a level, for the exchange to draw from.
+        gtWord.ReDim(1, 5);
+        for (int i = 1; i <= 5; ++i) gtWord(i) = {"あ", 0.2f};
+        gnWordCount = 5;
+        gnWordPerLevel = 1;
+        for (int s = 0; s <= 1; ++s)
+            for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
+        gnTurn = 1;
+        InitExchange();
+        words("あ", "い");
+    }
+    void TearDown() override {
+        m->txtINPUT(0).SetText("");
+        m->fraTYPES->SetVisible(false);
+        TYPE_BATTLE_Reset();
+        modKANAINPUT_Reset();
+        gnSubMode = 0;
+    }
+    // Both sides' words, the exchange open and the person's entry empty.
+    void words(const std::string& own, const std::string& other) {
+        StatsExchangeStart();
+        ShowWord(0, own);
+        ShowWord(1, other);
+        m->txtINPUT(0).SetText("");
+        m->txtINPUT(0).SetFocus();
+    }
+    // A key pressed and let go as a system layout gives it: the text is what the layout
+    // would type, which the kana entry must ignore.
+    void key(int pos, bool shift = false, const std::string& text = "") {
+        SendHostKeyAt(m->form, pos, "", text, true, shift);
+        SendHostKeyAt(m->form, pos, "", text, false, shift);
+    }
+    void backspace() {
+        SendHostKeyAt(m->form, POS_BACKSPACE, "Backspace", "\b", true);
+        SendHostKeyAt(m->form, POS_BACKSPACE, "Backspace", "\b", false);
+    }
+    void typeWord(const std::string& word) {
+        std::vector<tKanaStroke> keys;
+        ASSERT_TRUE(KanaStrokes(word, keys)) << word;
+        for (const tKanaStroke& k : keys) key(k.nPos, k.bShift, "x");
+    }
+    std::string entry() { return m->txtINPUT(0).Text(); }
+};
+
+TEST_F(KanaEntry, EveryKeyOfTheLayoutTypesItsKanaUnderEitherSystemLayout) {
+    for (const KeyRow& row : ROWS)
+        for (size_t i = 0; i < row.pos.size(); ++i)
+            for (bool shift : {false, true})
+                for (const std::string& layout : {row.us, row.jp}) {
+                    m->txtINPUT(0).SetText("");
+                    std::string text = layout[i] ? std::string(1, layout[i]) : "";
+                    key(row.pos[i], shift, text);
+                    char32_t want = shift ? row.shifted[i] : row.kana[i];
+                    EXPECT_EQ(entry(), FromU32(std::u32string(1, want)))
+                        << "key " << row.pos[i] << (shift ? " with Shift" : "") << " text '" << text
+                        << "'";
+                }
+    // Keys that type no kana (Space, keys of the keypad) type nothing.
+    m->txtINPUT(0).SetText("");
+    for (int pos : {57, 71, 79, 55}) key(pos, false, "7");
+    EXPECT_EQ(entry(), "");
+    // Nor does a kana key pressed with Ctrl: that is a command (Ctrl+V pastes nothing either).
+    for (int pos : {20, 47}) {
+        SendHostKeyAt(m->form, pos, "", "", true, false, false, true);
+        SendHostKeyAt(m->form, pos, "", "", false, false, false, true);
+    }
+    EXPECT_EQ(entry(), "");
+}
+
+TEST_F(KanaEntry, MarksVoiceTheKanaBeforeAndBackspaceTakesTheMarkFirst) {
+    struct Case {
+        std::string word; // typed key by key: the base kana, then its mark
+        std::string afterOneBackspace;
+    } cases[] = {
+        {"が", "か"}, {"ぎ", "き"}, {"ぐ", "く"}, {"げ", "け"}, {"ご", "こ"}, {"ざ", "さ"},
+        {"じ", "し"}, {"ず", "す"}, {"ぜ", "せ"}, {"ぞ", "そ"}, {"だ", "た"}, {"ぢ", "ち"},
+        {"づ", "つ"}, {"で", "て"}, {"ど", "と"}, {"ば", "は"}, {"び", "ひ"}, {"ぶ", "ふ"},
+        {"べ", "へ"}, {"ぼ", "ほ"}, {"ぱ", "は"}, {"ぴ", "ひ"}, {"ぷ", "ふ"}, {"ぺ", "へ"},
+        {"ぽ", "ほ"}, {"ゔ", "う"}, {"ガ", "カ"}, {"ヴ", "ウ"}, {"パ", "ハ"},
+    };
+    for (const Case& c : cases) {
+        words(c.word, "ん");
+        typeWord(c.word);
+        EXPECT_EQ(entry(), c.word);
+        backspace();
+        EXPECT_EQ(entry(), c.afterOneBackspace) << c.word;
+        backspace();
+        EXPECT_EQ(entry(), "") << c.word;
+    }
+    // A mark that voices nothing stands as itself; ゜ does not voice か.
+    words("あ", "い");
+    key(4);
+    key(26);
+    EXPECT_EQ(entry(), "あ゛");
+    m->txtINPUT(0).SetText("");
+    key(20);
+    key(27);
+    EXPECT_EQ(entry(), "か゜");
+    backspace();
+    EXPECT_EQ(entry(), "か");
+}
+
+TEST_F(KanaEntry, WordsOfEveryKindComeOutInTheirScript) {
+    for (const std::string w : {"がっこう", "チョコレートパフェ", "ヴァイオリン", "しんかんせん",
+                                "ミッキー・マウス", "「ぽん」、ぺん。", "ろうそく", "をかし"}) {
+        words(w, "ん");
+        typeWord(w);
+        EXPECT_EQ(entry(), w);
+    }
+}
+
+TEST_F(KanaEntry, WrongKeyCountsOnceAndShiftHeldAcrossKeysIsNoMiss) {
+    words("ぁぃっが", "ん");
+    gnKeyCode = 0;
+    // Shift held over three kana, its key-down repeating between them, as a system does.
+    SendHostKeyAt(m->form, POS_SHIFT, "Shift", "", true, true);
+    key(4, true);
+    SendHostKeyAt(m->form, POS_SHIFT, "Shift", "", true, true, true);
+    key(18, true);
+    SendHostKeyAt(m->form, POS_SHIFT, "Shift", "", true, true, true);
+    key(44, true);
+    SendHostKeyAt(m->form, POS_SHIFT, "Shift", "", false, false);
+    EXPECT_EQ(entry(), "ぁぃっ");
+    EXPECT_EQ(gtStatsExchange.nCorrect, 3);
+    EXPECT_EQ(gtStatsExchange.nMissed, 0);
+    // か is on the way to が; one wrong key is one miss, named by the kana it left.
+    key(20);
+    EXPECT_EQ(gtStatsExchange.nMissed, 0);
+    key(27); // ゜ on か: the entry no longer spells the word
+    EXPECT_EQ(entry(), "ぁぃっか゜");
+    EXPECT_EQ(gtStatsExchange.nMissed, 1);
+    EXPECT_EQ(gtStatsExchange.tMissedKana["が"], 1);
+    backspace();
+    EXPECT_EQ(gtStatsExchange.nBackspace, 1);
+    key(26);
+    EXPECT_EQ(entry(), "ぁぃっが");
+    EXPECT_EQ(gtStatsExchange.nCorrect, 5);
+    EXPECT_EQ(gtStatsExchange.nMissed, 1);
+}
+
+TEST_F(KanaEntry, GuideNamesTheNextKey) {
+    struct Case {
+        std::string word, entry, guide;
+    } cases[] = {
+        {"がっこう", "", "T"},
+        {"がっこう", "か", "@ (US [)"},
+        {"がっこう", "が", "Shift+Z"},
+        {"ケーキ", "ケ", "¥ (US `)"},
+        {"ろば", "", "\\ (US Shift+`)"},
+        {"へや", "", "^ (US =)"},
+        {"けむ", "け", "] (US \\)"},
+        {"ぁ", "", "Shift+3"},
+        {"がっこう", "がっこう", ""}, // complete
+        {"がっこう", "き", ""},       // strayed
+        {"雨つぶ", "", ""},           // the layout has no key for it
+    };
+    for (const Case& c : cases) EXPECT_EQ(KanaKeyGuide(c.word, c.entry), c.guide) << c.word;
+    // On screen, under the entry box, where the romaji guide is in romaji mode.
+    words("がっこう", "ん");
+    EXPECT_EQ(m->lblGUIDE->Caption(), "T");
+    EXPECT_TRUE(m->lblGUIDE->Visible());
+    typeWord("が");
+    EXPECT_EQ(m->lblGUIDE->Caption(), "Shift+Z");
+    gnInputMethod = INPUT_ROMAJI;
+    InputMethodChanged();
+    EXPECT_EQ(m->lblGUIDE->Caption(), "kkou");
+}
+
+TEST_F(KanaEntry, EveryDemoWordTypedByItsKeysGivesTheWordAndWins) {
+    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    int files = 0, typed = 0;
+    for (const auto& f : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
+        TextReader in(f.path().string());
+        in.ReadField(); // the title
+        ++files;
+        while (!in.Eof()) {
+            std::string word = in.ReadField();
+            in.ReadField();
+            words(word, "ん");
+            typeWord(word);
+            EXPECT_EQ(entry(), word) << f.path();
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+            EXPECT_EQ(PollTyping(), 1) << word;
+            EXPECT_EQ(gnLRFLG, 0) << word;
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+            ++typed;
+        }
+    }
+    EXPECT_GE(files, 5);
+    EXPECT_GE(typed, 250);
+}
+
+TEST_F(KanaEntry, BlockAndMissFollowTheRomajiRules) {
+    gfComSpeed = 100; // the computer does not finish
+    words("すし", "のり");
+    typeWord("のり");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 1);
+    EXPECT_EQ(gnLRFLG, 2); // the other's word blocks
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+    words("すし", "のり");
+    typeWord("す");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 0); // a miss: a new word, the entry emptied
+    EXPECT_EQ(entry(), "");
+    EXPECT_EQ(gtStatsExchange.nMissed, 1); // the Enter on an unfinished word
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+}
+
+TEST_F(KanaEntry, F4SwitchesTheWayOfTypingKeepsItAndSaysSo) {
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_ROMAJI); // nothing in keyduel.ini yet
+    SendHostKey(m->form, "F4", true);
+    SendHostKey(m->form, "F4", true, false, true); // the system's repeat: no second switch
+    SendHostKey(m->form, "F4", false);
+    EXPECT_EQ(InputMethod(), INPUT_KANA);
+    EXPECT_EQ(GetExtraSetting("Input", "Method"), "kana");
+    EXPECT_TRUE(m->lblNOTICE->Visible());
+    EXPECT_EQ(m->lblNOTICE->Caption(), "入力方式: かな（F4 で切り替え）");
+    // The kana entry takes the keys now; F4 again gives them back to the romaji entry.
+    words("か", "い");
+    key(20, false, "t");
+    EXPECT_EQ(entry(), "か");
+    SendHostKey(m->form, "F4", true);
+    SendHostKey(m->form, "F4", false);
+    EXPECT_EQ(GetExtraSetting("Input", "Method"), "romaji");
+    EXPECT_EQ(m->lblNOTICE->Caption(), "入力方式: ローマ字（F4 で切り替え）");
+    words("か", "い");
+    SendHostKey(m->form, "K", true);
+    SendHostKey(m->form, "K", false);
+    SendHostKey(m->form, "A", true);
+    SendHostKey(m->form, "A", false);
+    EXPECT_EQ(entry(), "か");
+    // A value that is not known reads as romaji; --input's choice becomes the setting.
+    SaveExtraSetting("Input", "Method", "qwerty");
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_ROMAJI);
+    gnInputMethodArg = INPUT_KANA;
+    ApplyInputMethodArg();
+    modKANAINPUT_Reset();
+    EXPECT_EQ(InputMethod(), INPUT_KANA);
+}
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+// The real program, without a display.
+ProgramRun keyduel(const std::string& words) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                      std::string(KEYDUEL_BIN_DIR) + "/keyduel' " + words + " 2>&1";
+    ProgramRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(KanaCommandLine, InputTakesKanaOrRomajiAndRefusesTheRest) {
+    ProgramRun help = keyduel("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--input kana|romaji"), std::string::npos) << help.out;
+    for (const char* bad : {"--input", "--input qwerty", "--input KANA --version"}) {
+        ProgramRun r = keyduel(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out.rfind("Usage: keyduel", 0), 0u) << bad << ": " << r.out;
+    }
+    EXPECT_EQ(keyduel("--input kana --version").status, 0);
+    EXPECT_EQ(keyduel("--input romaji --version").status, 0);
+}
+
+TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
+    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    TempDir dir;
+    fs::copy(KEYDUEL_DEMO_DIR, dir.path, fs::copy_options::recursive);
+    // Two words romaji types and the kana layout does not: ゐ (wyi), full-width letters.
+    std::string text = Utf8FromCp932(dir.read("TEXT/TABEMONO.TXT"));
+    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}})
+        text.replace(text.find(from), std::string(from).size(), to);
+    dir.write("TEXT/TABEMONO.TXT", Cp932FromUtf8(text));
+    ProgramRun r = keyduel("--check '" + dir.str() + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:2: error: word \"ゐど\" cannot be typed with the "
+                         "kana entry: ゐ"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:3: error: word \"ＡＢ\" cannot be typed with the "
+                         "kana entry: ＡＢ"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("romaji entry"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 2 errors, 0 warnings"), std::string::npos) << r.out;
+}
+
+// A whole battle on the demo data in kana mode: a typist at the real window types each word
+// it is shown by its keys at once and taps Enter.
+struct KanaBattle : ::testing::Test {
+    NoMessageBoxes noBoxes;
+    tFrmMAIN* m = nullptr;
+    std::string cwd = CurrentDir();
+    InputScript script;
+
+    void SetUp() override {
+        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
+            GTEST_SKIP() << "no demo data folder yet";
+        gsDataPath = KEYDUEL_DEMO_DIR;
+        gsProject = "DUEL";
+        GetTextList();
+        m = &ShownMainWindow();
+        LoadPicInit();
+        TYPE_BATTLE_Reset();
+        modSTATS_Reset();
+        modKANAINPUT_Reset();
+        gnInputMethod = INPUT_KANA;
+        gtSetting.nHP = 0;
+        gtSetting.nWait = 0;
+        gtSetting.nNanido = 2;
+        gnMode = MODE_COURSE;
+        gnSubMode = SUBMODE_1P;
+        gnStage = 1;
+        gnIsChallenge = 0;
+        gnTurnLimit = 0;
+        gnWinsNeeded = 1;
+        gnSkipEvent = VB_TRUE;
+        for (int16_t s = 0; s <= 1; ++s) {
+            gnSlotChr(s) = s;
+            gnSlotVar(s) = 0;
+            LoadBattleChr(s, 0, s);
+            gnSlotAbl(s, 3) = 0;
+            gnLoadedChrNo(s) = -1;
+            gnTotalWin(s) = 0;
+        }
+        ClearKey();
+    }
+    void TearDown() override {
+        if (!m) return;
+        EndBattleTest(cwd);
+        modKANAINPUT_Reset();
+    }
+};
+
+TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
+    int exchange = 0, heldTicks = 0, typedWords = 0;
+    bool enterHeld = false;
+    script.everyTick = [&] {
+        if (enterHeld) { // a quick tap of Enter
+            if (++heldTicks < 2) return;
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+            enterHeld = false;
+            return;
+        }
+        const std::string word = m->lblEXNAME(0).Caption();
+        if (gnTurn < 1 || m->lblABL((gnTurn - 1) % 3).BackColor() != 0xFF4040u) return;
+        if (!m->fraTYPES->Visible() || word.empty() || gnTurn == exchange) return;
+        exchange = gnTurn;
+        std::vector<tKanaStroke> keys;
+        ASSERT_TRUE(KanaStrokes(word, keys)) << word;
+        for (const tKanaStroke& k : keys) {
+            SendHostKeyAt(m->form, k.nPos, "", "x", true, k.bShift);
+            SendHostKeyAt(m->form, k.nPos, "", "x", false, k.bShift);
+        }
+        EXPECT_EQ(m->txtINPUT(0).Text(), word);
+        ++typedWords;
+        SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+        enterHeld = true;
+        heldTicks = 0;
+    };
+    EXPECT_EQ(script.run(Main_Battle), 0);
+    EXPECT_EQ(gnRoundWin(0), 1);
+    EXPECT_EQ(gnHP(0), gnHPMax(0)); // never hit
+    EXPECT_GT(typedWords, 0);
+    EXPECT_EQ(gtStatsBattle.nMissed, 0);
+    EXPECT_GT(StatsKanaPm(gtStatsBattle), 0);
+    EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
+}
+
+TEST(KanaBattleFast, BattleUnderAFastClock) {
+    RunUnderFastClock("KanaBattle.DISABLED_*");
+}
+
+} // namespace
