@@ -50,13 +50,14 @@ int16_t Draw(double scale) {
 template <typename F> void SoundStatement(int16_t action, int16_t ch, F relPath) {
     switch (action) {
     case 0: {
-        std::string path = PathJoin(gsDataPath, relPath());
-        if (!FileExists(path)) {
+        std::string rel = relPath();
+        if (!FileExists(PathJoin(gsDataPath, rel))) {
             gnSEOK(ch) = VB_FALSE;
             break;
         }
         gnSEOK(ch) = VB_TRUE;
-        gtSE(ch) = {0, LCase(path)};
+        // As LoadSE records it: the data folder as stored, the part below it in lower case.
+        gtSE(ch) = {0, PathJoin(gsDataPath, LCase(rel))};
         OpenWave(gtSE(ch).sPath, ch);
         break;
     }

@@ -268,7 +268,7 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gnHP(0), 0);
     EXPECT_EQ(gnHP(1), gnHPMax(1));
     EXPECT_GE(p.misses, 2);
-    EXPECT_EQ(gtSE(3).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0011.WAV"))); // the miss
+    EXPECT_EQ(gtSE(3).sPath, PathJoin(gsDataPath, "wav\\se0011.wav")); // the miss
 }
 
 TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
@@ -347,7 +347,7 @@ TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
             close();
         };
         EXPECT_EQ(battle(), -1);
-        std::string round1 = LCase(PathJoin(gsDataPath, "DUEL\\NV0001.WAV"));
+        std::string round1 = PathJoin(gsDataPath, "duel\\nv0001.wav");
         EXPECT_EQ(slot2.count(round1), announcer ? 1u : 0u) << announcer;
     }
 }
