@@ -18,6 +18,7 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include <cmath>
+#include <utility>
 
 VbArray<int16_t> gnScrStack{0, 1};
 
@@ -95,6 +96,12 @@ void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::str
 tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                 int16_t start, tRunHook hook) {
     gnSkipFlg = VB_FALSE;
+    // A run inside another (a story's battle runs the animation scripts) has a return stack
+    // of its own; the outer run's stack is back when it ends, however it ends.
+    struct KeepOuterStack {
+        VbArray<int16_t> outer = gnScrStack;
+        ~KeepOuterStack() { gnScrStack = std::move(outer); }
+    } keep;
     int16_t sp = 1;
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
