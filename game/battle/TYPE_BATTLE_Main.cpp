@@ -171,6 +171,9 @@ int16_t Main_Battle() {
             // A story battle may give a side its own way of fighting.
             if (!gsAlgOverride(s).empty()) gsChrAlg(s) = Trim(gsAlgOverride(s));
         });
+    // The idle demo loads slot 0 without the player's opening talks: the slot counts as not
+    // loaded, so that the course after the demo loads its fighter's talks with the script.
+    if (gnSubMode == MODE_DEMO) gnLoadedChrNo(0) = -1;
     step(LoadWordFile);
     step(ResetTypeFrame);
     ClearKey();

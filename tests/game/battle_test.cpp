@@ -20,6 +20,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "tests/game/FastClock.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -214,6 +215,28 @@ TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     EXPECT_EQ(gsChrText(1, 0), "mark1");
     ASSERT_EQ(gtBattleScr(1).nCode.UBound(), 3);
     EXPECT_EQ(gtBattleScr(1).nCode(3), 4242);
+}
+
+// The idle demo loads its fighters without the player's opening talks. A course after it
+// with the demo's fighter in slot 0 still has that character's talks, not none and not
+// those of the course before the demo.
+TEST_F(BattleLoop, ACourseAfterTheIdleDemoHasItsPlayersOpeningTalks) {
+    tScript own; // character 0's talks, compiled on their own
+    LoadAnimeScript(0, 0, own.nLabel, own.nCode, own.sText, 0, -1);
+    VbArray<int16_t> ownLabels = gnDemoLabel;
+    ASSERT_NE(ownLabels(1), -1);
+    gnMode = MODE_END; // each battle loads its scripts, then returns at once
+    gnSlotChr(0) = 2;
+    Main_Battle(); // a course with character 2
+    gnSubMode = MODE_DEMO;
+    gnSlotChr(0) = 0;
+    Main_Battle(); // the idle demo with character 0
+    gnSubMode = SUBMODE_1P;
+    Main_Battle(); // a course with character 0
+    EXPECT_TRUE(std::equal(gtDemoScr.nCode.begin(), gtDemoScr.nCode.end(), own.nCode.begin(),
+                           own.nCode.end()));
+    EXPECT_TRUE(
+        std::equal(gnDemoLabel.begin(), gnDemoLabel.end(), ownLabels.begin(), ownLabels.end()));
 }
 
 // The tests below run in a child process under a fast clock (BattlesUnderAFastClock).
