@@ -245,12 +245,12 @@ int16_t Main_Course() {
     }
     gnSkillWinCnt = 0;
     gnSkillEvent = VB_FALSE;
+    // A new course: its first select draws the chosen character's course line; from there
+    // on the course keeps it, through the select again after a continue at stage 1.
+    gnStage = 0;
 
     for (;;) {
         if (stage == 1) {
-            // The select draws the chosen character's course line afresh; from there on
-            // the course keeps it.
-            gnStage = 0;
             Main_ChrSelect();
             if (gnMode == MODE_END) break;
             gnStage = stage;

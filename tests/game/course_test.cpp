@@ -393,11 +393,13 @@ struct CourseRun : ::testing::Test {
     std::set<int> loseOnce;     // stages it lets the computer win once
     bool answerContinue = true; // presses Enter during the countdown
     bool idle = false;          // touches nothing until the idle demo's battle, then a key
+    bool markCourse = false;    // marks the course line at the first battle: a new draw loses it
     // What it saw.
     struct Battle {
         int stage, opponent, player;
         bool openingEvent; // the round-1 demo event ran (the skip flag was up)
         int winsNeeded;
+        std::string course; // the course line's name and stages
     };
     std::vector<Battle> battles;
     std::vector<std::string> music; // every piece started, in order
@@ -459,8 +461,11 @@ struct CourseRun : ::testing::Test {
             return;
         }
         bool typing = m.fraTYPES->Visible() && !m.lblEXNAME(0).Caption().empty();
-        if (m.fraTYPES->Visible() && !inBattle)
-            battles.push_back({gnStage, gnSlotChr(1), gnSlotChr(0), false, gnWinsNeeded});
+        if (m.fraTYPES->Visible() && !inBattle) {
+            battles.push_back({gnStage, gnSlotChr(1), gnSlotChr(0), false, gnWinsNeeded,
+                               gsCourseName(0) + "|" + gsCourseStages(0)});
+            if (markCourse && battles.size() == 1) gsCourseName(0) += "*";
+        }
         inBattle = m.fraTYPES->Visible();
         if (inBattle && gnSkipEnable == VB_TRUE) battles.back().openingEvent = true;
 
@@ -578,6 +583,7 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
 TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
     gtSetting.nPoint = 0;
     loseOnce = {1, 2, 3};
+    markCourse = true;
     play();
     ASSERT_EQ(battles.size(), 7u);
     int want[] = {1, 1, 2, 2, 3, 3, 4};
@@ -585,8 +591,12 @@ TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
         EXPECT_EQ(battles[i].stage, want[i]) << i;
         EXPECT_EQ(battles[i].winsNeeded, 1);
     }
+    // The course keeps the line it drew, through the select again after losing stage 1.
+    std::string drawn = battles[0].course;
+    drawn.insert(drawn.find('|'), "*");
+    for (size_t i = 1; i < 7; ++i) EXPECT_EQ(battles[i].course, drawn) << i;
     // A stage fought again meets the same fixed opponent, without its opening event.
-    for (size_t i : {2u, 4u}) {
+    for (size_t i : {0u, 2u, 4u}) {
         std::string fixed = Mid(gsCourseStages(0), (battles[i].stage - 1) * 6 + 1, 2);
         if (fixed != "??") {
             EXPECT_EQ(battles[i + 1].opponent, battles[i].opponent);
