@@ -253,7 +253,10 @@ int16_t Main_Course() {
         if (stage == 1) {
             Main_ChrSelect();
             if (gnMode == MODE_END) break;
-            gnStage = stage;
+            // The player's select has drawn the course line. The idle demo's select loads
+            // no fighter: its fighter's line is drawn by the load below, for the demo's own
+            // title line.
+            if (gnSubMode != MODE_DEMO) gnStage = stage;
         }
         if (gnSubMode == SUBMODE_1P) {
             int16_t chr = 0, variant = 0, skill = 0;

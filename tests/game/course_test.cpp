@@ -26,6 +26,7 @@
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
 #include "tests/game/FastClock.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -642,9 +643,21 @@ TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
     frmDEBUG->txtCHR(0).SetText("99");
     frmDEBUG->txtCHR(1).SetText("5");
     frmDEBUG->form.Show();
+    gnIsChallenge = VB_TRUE; // a challenge came before
+    gsCourseName(0) = "STALE";
     play();
     frmDEBUG->form.Hide();
     EXPECT_EQ(battles.at(0).opponent, 5);
+    // The title line is the demo's own: a course line of its fighter, not a challenge's stage.
+    EXPECT_EQ(gnIsChallenge, VB_FALSE);
+    std::string name = battles.at(0).course.substr(0, battles.at(0).course.find('|'));
+    std::vector<std::string> lines;
+    ReadTextLines(PathJoin(gsDataPath, "DUEL\\CHR" + ZeroPad(battles.at(0).player, 2) + ".TXT"),
+                  lines);
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(name + ",", 0) == 0;
+    })) << name;
     EXPECT_LE(battles.at(0).player, 31);
     EXPECT_EQ(gnSubMode, MODE_DEMO);
     ASSERT_EQ(battles.size(), 1u);
@@ -659,7 +672,8 @@ TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
 TEST(CourseEndToEnd, EveryRunOfTheCourse) {
     for (const char* run :
          {"OnePlayerCourseToTheEnding", "LosingAndContinuingFinishesTheCourse",
-          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories"}) {
+          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories",
+          "IdleTitleRunsOneDemoBattle"}) {
         RunUnderFastClock(std::string("CourseRun.DISABLED_") + run);
     }
 }
