@@ -155,7 +155,8 @@ int16_t Main_Battle() {
     // A step that fails is reported with the phase of the battle, and the battle goes on.
     auto step = [&phase](const std::function<void()>& what) {
         Try(what, [&phase](const RuntimeError& e) {
-            MsgBox("Main_Battle:" + phase + ":" + e.description, MB_OKONLY);
+            // The set-up has no phase: its name is not followed by an empty one.
+            MsgBox("Main_Battle:" + (phase.empty() ? "" : phase + ":") + e.description, MB_OKONLY);
         });
     };
     int16_t result = -1;

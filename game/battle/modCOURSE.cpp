@@ -30,6 +30,7 @@ constexpr int16_t STAFF_ROLL_MUSIC = 23;
 constexpr int16_t WIN_MUSIC = 5;
 constexpr int16_t STAGE_FLAGS = 32;
 constexpr int16_t RIVAL_STAGE = 5;
+constexpr int16_t LAST_CHR = 63;         // the game's characters are 0..63
 constexpr uint32_t PANEL_INK = 0x000001; // the status panel's near-black
 constexpr double WIN_MSG_SECONDS = 14;
 
@@ -135,6 +136,12 @@ void GetStageChr(int16_t stage, int16_t& chrNo, int16_t& variant, int16_t& skill
     if (gnIsChallenge == VB_TRUE) {
         gnRivalFlg = VB_FALSE;
         chrNo = numberOf(GetField(gsChallengeList, stage));
+    } else if (c != "??" && gnRivalFlg == VB_FALSE && (chrNo < 0 || chrNo > LAST_CHR)) {
+        // No character has that number: fought, it would be a ghost with a box at every
+        // step. The line is reported once and the stage's opponent drawn as for "??".
+        ReportCourseLine(0, "対戦キャラ " + std::to_string(chrNo) + " はいません（0～" +
+                                std::to_string(LAST_CHR) + "）。相手は抽選します。");
+        chrNo = drawOpponent(stages);
     }
 
     std::string v = stageField(stages, stage, 1);

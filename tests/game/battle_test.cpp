@@ -217,6 +217,25 @@ TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     EXPECT_EQ(gtBattleScr(1).nCode(3), 4242);
 }
 
+// A step of the set-up that fails is reported with the procedure's name once: the set-up
+// has no phase name to put between the colons.
+TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
+    std::vector<std::string> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        return int(MR_OK);
+    });
+    gnSlotChr(1) = 70; // no character: the opening talk's table has no entry for it
+    gnSkipEvent = VB_FALSE;
+    closeAtTheFirstRace();
+    script.run(Main_Battle);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(
+        std::find(boxes.begin(), boxes.end(), "Main_Battle:インデックスが有効範囲にありません。"),
+        boxes.end());
+    for (const std::string& b : boxes) EXPECT_EQ(b.find("Main_Battle::"), std::string::npos) << b;
+}
+
 // The idle demo loads its fighters without the player's opening talks. A course after it
 // with the demo's fighter in slot 0 still has that character's talks, not none and not
 // those of the course before the demo.

@@ -105,6 +105,41 @@ TEST_F(StageChr, FixedStagesFightTheirCharactersInOrder) {
     EXPECT_LE(p.skill, 4);
 }
 
+// A stage that names a number no character can have (the game has characters 0..63) is
+// reported once, in one box naming the character file and the course line, and its
+// opponent is drawn as for "??".
+TEST_F(StageChr, AStageNamingNoCharacterIsReportedOnceAndDrawn) {
+    TempDir data;
+    std::string chr = "[名前]\r\nA\r\n[対戦キャラ]\r\n";
+    for (int i = 1; i <= 12; ++i) chr += "L" + std::to_string(i) + ",70????02????73????\r\n";
+    data.write("P/CHR00.TXT", Cp932FromUtf8(chr + "END\r\n"));
+    gsDataPath = data.str();
+    gsProject = "P";
+    gnStage = 0;
+    std::vector<std::string> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        return int(MR_OK);
+    });
+    LoadBattleChr(0, 0, 0);
+    ASSERT_EQ(Left(gsCourseName(0), 1), "L");
+    std::string where = ShownPath(PathJoin(gsDataPath, "P\\CHR00.TXT")) + ":" +
+                        std::to_string(3 + std::stoi(gsCourseName(0).substr(1)));
+    auto box = [&](int n) {
+        return "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n対戦キャラ " + std::to_string(n) +
+               " はいません（0～63）。相手は抽選します。\r\n" + where;
+    };
+    for (int i = 0; i < 20; ++i) {
+        Pick p = pick(1);
+        EXPECT_TRUE(p.chr >= 0 && p.chr <= 7 && p.chr != 2) << p.chr;
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{box(70)});
+    EXPECT_EQ(pick(2).chr, 2);
+    pick(3);
+    EXPECT_EQ(boxes, (std::vector<std::string>{box(70), box(73)}));
+    SetMsgBoxResponder(nullptr);
+}
+
 TEST_F(StageChr, DrawnStagesTakeNoFixedOpponentAndNoUnusableCharacter) {
     // Stages 2 to 4 name 3, 5 and the rival 7; character 2 is locked.
     gsChrUse[2] = '0';
