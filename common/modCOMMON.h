@@ -47,6 +47,12 @@ std::string GetField(const std::string& line, int16_t n);
 std::string GetFieldD(const std::string& line, int16_t n, const std::string& delim);
 void MakeDirs(const std::string& path);
 std::string GetWinDir();
+// keyduel.ini of the Windows folder, as the settings store names it: the game's own settings
+// beside its settings file, among them the characters' points it keeps across runs (which
+// the data utility's deletion of the save data forgets with the settings file).
+inline constexpr const char* EXTRA_SETTINGS = "keyduel/keyduel";
+inline constexpr const char* KEPT_POINTS_SECTION = "Points";
+inline constexpr const char* KEPT_POINTS_KEY = "Characters";
 int16_t IsWinNT();
 std::string GetShortPath(const std::string& path);
 

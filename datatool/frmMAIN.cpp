@@ -137,6 +137,9 @@ void cmdCLEAR_Click() {
             },
             ShowErrMsg);
     }
+    // The points the game keeps beside them are save data too; its other settings stay.
+    if (!StoreGet(EXTRA_SETTINGS, KEPT_POINTS_SECTION, KEPT_POINTS_KEY).empty())
+        Try([] { StoreDelete(EXTRA_SETTINGS, KEPT_POINTS_SECTION, KEPT_POINTS_KEY); }, ShowErrMsg);
     if (askBeforeDeleting("データフォルダ設定も削除しますか？")) {
         SaveDataPath("");
         DeleteDataPath();

@@ -261,12 +261,18 @@ int16_t PollTyping() {
         setEntry(ComposeKana(m.txtINPUT(0).Text(), std::string(1, ROMAJI_ENTER), gsExWord(0),
                              gsExWord(1), &gtRomajiPref));
         const std::string& typed = gsEntryText;
+        // Only a word on show can be typed; with none to type, Enter on an empty entry is
+        // no miss.
+        if (typed.empty() && gsExWord(0).empty()) {
+            gnKeyCode = 0;
+            return 0;
+        }
         StatsEnter(SteadySeconds(), typed, gsExWord(0), gsExWord(1));
-        if (typed == gsExWord(0)) {
+        if (!typed.empty() && typed == gsExWord(0)) {
             gnLRFLG = 0;
             return decided();
         }
-        if (typed == gsExWord(1)) {
+        if (!typed.empty() && typed == gsExWord(1)) {
             gnLRFLG = 2;
             return decided();
         }
@@ -278,6 +284,13 @@ int16_t PollTyping() {
         return 0;
     }
     const std::string& word = gsExWord(1);
+    if (word.empty()) {
+        // No word for the computer: it types nothing. With none for either side nobody can
+        // complete one, and the exchange ends blocked.
+        if (!gsExWord(0).empty()) return 0;
+        gnLRFLG = 2;
+        return decided();
+    }
     if (m.txtINPUT(1).Text() == word) {
         if (gnTypedDone == VB_TRUE) {
             gnLRFLG = 1;

@@ -155,7 +155,8 @@ int16_t Main_Battle() {
     // A step that fails is reported with the phase of the battle, and the battle goes on.
     auto step = [&phase](const std::function<void()>& what) {
         Try(what, [&phase](const RuntimeError& e) {
-            MsgBox("Main_Battle:" + phase + ":" + e.description, MB_OKONLY);
+            // The set-up has no phase: its name is not followed by an empty one.
+            MsgBox("Main_Battle:" + (phase.empty() ? "" : phase + ":") + e.description, MB_OKONLY);
         });
     };
     int16_t result = -1;
@@ -171,6 +172,9 @@ int16_t Main_Battle() {
             // A story battle may give a side its own way of fighting.
             if (!gsAlgOverride(s).empty()) gsChrAlg(s) = Trim(gsAlgOverride(s));
         });
+    // The idle demo loads slot 0 without the player's opening talks: the slot counts as not
+    // loaded, so that the course after the demo loads its fighter's talks with the script.
+    if (gnSubMode == MODE_DEMO) gnLoadedChrNo(0) = -1;
     step(LoadWordFile);
     step(ResetTypeFrame);
     ClearKey();

@@ -125,6 +125,8 @@ void ResetTypeFrame() {
         m.lblTITLE->SetCaption("");
     }
     for (int i = 0; i <= 1; ++i) {
+        // The words go with their labels: the race judges only what is shown.
+        gsExWord(i) = "";
         m.lblEXNAME(i).SetCaption("");
         m.txtINPUT(i).SetText("");
     }

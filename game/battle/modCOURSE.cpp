@@ -30,6 +30,7 @@ constexpr int16_t STAFF_ROLL_MUSIC = 23;
 constexpr int16_t WIN_MUSIC = 5;
 constexpr int16_t STAGE_FLAGS = 32;
 constexpr int16_t RIVAL_STAGE = 5;
+constexpr int16_t LAST_CHR = 63;         // the game's characters are 0..63
 constexpr uint32_t PANEL_INK = 0x000001; // the status panel's near-black
 constexpr double WIN_MSG_SECONDS = 14;
 
@@ -135,6 +136,12 @@ void GetStageChr(int16_t stage, int16_t& chrNo, int16_t& variant, int16_t& skill
     if (gnIsChallenge == VB_TRUE) {
         gnRivalFlg = VB_FALSE;
         chrNo = numberOf(GetField(gsChallengeList, stage));
+    } else if (c != "??" && gnRivalFlg == VB_FALSE && (chrNo < 0 || chrNo > LAST_CHR)) {
+        // No character has that number: fought, it would be a ghost with a box at every
+        // step. The line is reported once and the stage's opponent drawn as for "??".
+        ReportCourseLine(0, "対戦キャラ " + std::to_string(chrNo) + " はいません（0～" +
+                                std::to_string(LAST_CHR) + "）。相手は抽選します。");
+        chrNo = drawOpponent(stages);
     }
 
     std::string v = stageField(stages, stage, 1);
@@ -245,15 +252,18 @@ int16_t Main_Course() {
     }
     gnSkillWinCnt = 0;
     gnSkillEvent = VB_FALSE;
+    // A new course: its first select draws the chosen character's course line; from there
+    // on the course keeps it, through the select again after a continue at stage 1.
+    gnStage = 0;
 
     for (;;) {
         if (stage == 1) {
-            // The select draws the chosen character's course line afresh; from there on
-            // the course keeps it.
-            gnStage = 0;
             Main_ChrSelect();
             if (gnMode == MODE_END) break;
-            gnStage = stage;
+            // The player's select has drawn the course line. The idle demo's select loads
+            // no fighter: its fighter's line is drawn by the load below, for the demo's own
+            // title line.
+            if (gnSubMode != MODE_DEMO) gnStage = stage;
         }
         if (gnSubMode == SUBMODE_1P) {
             int16_t chr = 0, variant = 0, skill = 0;

@@ -25,8 +25,6 @@ constexpr int16_t SHEET = 111; // the picture sheet: ending tiles or the logo
 constexpr int LOGO_W = 356, LOGO_H = 72;
 constexpr int TILE_W = 400, TILE_H = 200;
 constexpr int POINTS_MAX = 99;
-const char* const POINTS_SECTION = "Points";
-const char* const POINTS_KEY = "Characters";
 
 std::string projectFile(const std::string& name) {
     return PathJoin(gsDataPath, gsProject + "\\" + name);
@@ -190,12 +188,12 @@ void Ending(int16_t musicNo) {
 }
 
 void KeepChrPoints() {
-    Try([] { SaveExtraSetting(POINTS_SECTION, POINTS_KEY, gsChrPoints); });
+    Try([] { SaveExtraSetting(KEPT_POINTS_SECTION, KEPT_POINTS_KEY, gsChrPoints); });
 }
 
 void ApplyKeptChrPoints() {
     std::string kept;
-    Try([&] { kept = GetExtraSetting(POINTS_SECTION, POINTS_KEY); });
+    Try([&] { kept = GetExtraSetting(KEPT_POINTS_SECTION, KEPT_POINTS_KEY); });
     if (kept.size() == 128 &&
         std::all_of(kept.begin(), kept.end(), [](char c) { return c >= '0' && c <= '9'; }))
         gsChrPoints = kept;

@@ -42,12 +42,19 @@ namespace {
 std::string chrFile;
 std::string slotSection;
 std::set<std::tuple<std::string, std::string, std::string>> chrReported;
+// Where each slot's chosen course line stands: its file and line, for ReportCourseLine.
+std::string courseFile[2];
+int courseLineNo[2] = {};
 } // namespace
 
 void TYPE_CHRDATA_Reset() {
     chrFile.clear();
     slotSection.clear();
     chrReported.clear();
+    for (int s = 0; s <= 1; ++s) {
+        courseFile[s].clear();
+        courseLineNo[s] = 0;
+    }
     // Every table keeps its bounds for the whole run; only the contents go.
     gsRosterName.Erase();
     gnRosterAbl.Erase();
@@ -118,6 +125,7 @@ void readVictoryLines(TextReader& in, int16_t slot) {
 // Twelve course lines; the points decide how many of them can be drawn.
 void readCourse(TextReader& in, int16_t slot) {
     VbArray<std::string> lines(0, COURSE_LINES - 1);
+    const int first = in.LineNo();
     for (int i = 0; i < COURSE_LINES; ++i)
         if (!Step([&] { lines(i) = in.LineInput(); })) break;
     Step([&] {
@@ -129,10 +137,19 @@ void readCourse(TextReader& in, int16_t slot) {
         if (gnStage == 0) {
             gsCourseName(slot) = GetField(lines(index), 1);
             gsCourseStages(slot) = GetField(lines(index), 2);
+            courseFile[slot] = chrFile;
+            courseLineNo[slot] = first + index;
         }
     });
 }
 } // namespace
+
+void ReportCourseLine(int16_t slot, const std::string& fault) {
+    if (slot < 0 || slot > 1) return;
+    std::string where = ShownPath(courseFile[slot]) + ":" + std::to_string(courseLineNo[slot]);
+    if (chrReported.insert({courseFile[slot], where, fault}).second)
+        MsgBox("ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n" + fault + "\r\n" + where, MB_CRITICAL);
+}
 
 void LoadBattleChr(int16_t chrNo, int16_t variant, int16_t slot) {
     std::string file = battleChrFile(chrNo, variant);

@@ -36,6 +36,9 @@ void TYPE_CHRDATA_Reset();
 // Fills battle slot `slot` from CHRnn.TXT, or CHRnnB.TXT / CHRnnC.TXT for variants 1 and 2
 // when they exist. Failures are reported and reading goes on.
 void LoadBattleChr(int16_t chrNo, int16_t variant, int16_t slot);
+// A fault of the course line chosen for slot: one box in a run for each line and fault,
+// naming the character file and the line.
+void ReportCourseLine(int16_t slot, const std::string& fault);
 // Fills the roster from CHR00.TXT on, up to gnMaxChr characters or the first missing file.
 // The first failure is reported and ends the load.
 void LoadChrRoster();

@@ -61,6 +61,7 @@ int16_t Main_Title() {
     int16_t result;
     int16_t chosen = SelectMenu(3, 16, 16, items, VB_FALSE, 0, std::nullopt, 15);
     if (chosen == MENU_TIMEOUT) {
+        gnIsChallenge = VB_FALSE; // the demo is no challenge, whatever came before it
         gnSubMode = MODE_DEMO;
         result = MODE_DEMO;
     } else if (chosen == MENU_CLOSED) {

@@ -18,6 +18,7 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include <cmath>
+#include <utility>
 
 VbArray<int16_t> gnScrStack{0, 1};
 int16_t gnScrErrorPc = -1;
@@ -54,13 +55,14 @@ int16_t Draw(double scale) {
 template <typename F> void SoundStatement(int16_t action, int16_t ch, F relPath) {
     switch (action) {
     case 0: {
-        std::string path = PathJoin(gsDataPath, relPath());
-        if (!FileExists(path)) {
+        std::string rel = relPath();
+        if (!FileExists(PathJoin(gsDataPath, rel))) {
             gnSEOK(ch) = VB_FALSE;
             break;
         }
         gnSEOK(ch) = VB_TRUE;
-        gtSE(ch) = {0, LCase(path)};
+        // As LoadSE records it: the data folder as stored, the part below it in lower case.
+        gtSE(ch) = {0, PathJoin(gsDataPath, LCase(rel))};
         OpenWave(gtSE(ch).sPath, ch);
         break;
     }
@@ -125,6 +127,12 @@ bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::str
 tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                 int16_t start, tRunHook hook, int16_t& pc) {
     gnSkipFlg = VB_FALSE;
+    // A run inside another (a story's battle runs the animation scripts) has a return stack
+    // of its own; the outer run's stack is back when it ends, however it ends.
+    struct KeepOuterStack {
+        VbArray<int16_t> outer = gnScrStack;
+        ~KeepOuterStack() { gnScrStack = std::move(outer); }
+    } keep;
     int16_t sp = 1;
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;

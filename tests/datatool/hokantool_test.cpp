@@ -4,6 +4,9 @@
 #include "common/modDATAPATH.h"
 #include "datatool/frmMAIN.h"
 #include "datatool/modUTL.h"
+#include "game/battle/modENDING.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/modEXTRA.h"
 #include "platform/Files.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
@@ -574,4 +577,31 @@ TEST_F(HokanTest, ClearSaveData) {
     cmdCLEAR_Click();
     EXPECT_TRUE(fs::exists(GetWinDir() + "/TYPEDATA2.TXT"));
     ui.expectDone();
+}
+
+// The characters' points that the game keeps beside its settings file are save data too:
+// after "データ消去" on the tool's window the game starts with none. Its own preferences there
+// (the romaji guide) stay.
+TEST_F(HokanTest, ClearSaveDataForgetsTheGamesKeptPoints) {
+    gsChrPoints = std::string(126, '0') + "07";
+    KeepChrPoints();
+    SaveExtraSetting("Romaji", "Guide", "0");
+    frmTOOL->form.Show();
+    ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_YES)
+        .box("データフォルダ設定も削除しますか？", DELETE_QUESTION, MR_NO)
+        .box("セーブデータを削除しました。", INFO);
+    frmTOOL->cmdCLEAR.Click();
+    ui.expectDone();
+    gsChrPoints = std::string(128, '0');
+    ApplyKeptChrPoints();
+    EXPECT_EQ(gsChrPoints, std::string(128, '0'));
+    EXPECT_EQ(GetExtraSetting("Romaji", "Guide"), "0");
+
+    // Nothing kept: nothing to forget, and no box about it.
+    ui.box("セーブデータを削除します。\r\nよろしいですか？", DELETE_QUESTION, MR_YES)
+        .box("データフォルダ設定も削除しますか？", DELETE_QUESTION, MR_NO)
+        .box("セーブデータを削除しました。", INFO);
+    frmTOOL->cmdCLEAR.Click();
+    ui.expectDone();
+    frmTOOL->form.Hide();
 }

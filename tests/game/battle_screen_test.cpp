@@ -162,7 +162,7 @@ TEST_F(BattleScreen, RedrawShowsBothFightersFacesAndAnEmptyFrame) {
     EXPECT_TRUE(m->fraTYPES->Visible());
     EXPECT_EQ(m->lblEXNAME(0).Caption(), "");
     EXPECT_EQ(m->lblABL(1).BackColor(), 0xFFC0C0u);
-    EXPECT_EQ(gtSE(1).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0005.WAV")));
+    EXPECT_EQ(gtSE(1).sPath, PathJoin(gsDataPath, "wav\\se0005.wav"));
     // Character 23's face is the cell at (144, 176) of the face sheet.
     Surface& faces = m->PIC(102).surface();
     int differ = 0;

@@ -20,6 +20,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "tests/game/FastClock.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,47 @@ TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     EXPECT_EQ(gtBattleScr(1).nCode(3), 4242);
 }
 
+// A step of the set-up that fails is reported with the procedure's name once: the set-up
+// has no phase name to put between the colons.
+TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
+    std::vector<std::string> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        return int(MR_OK);
+    });
+    gnSlotChr(1) = 70; // no character: the opening talk's table has no entry for it
+    gnSkipEvent = VB_FALSE;
+    closeAtTheFirstRace();
+    script.run(Main_Battle);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(
+        std::find(boxes.begin(), boxes.end(), "Main_Battle:インデックスが有効範囲にありません。"),
+        boxes.end());
+    for (const std::string& b : boxes) EXPECT_EQ(b.find("Main_Battle::"), std::string::npos) << b;
+}
+
+// The idle demo loads its fighters without the player's opening talks. A course after it
+// with the demo's fighter in slot 0 still has that character's talks, not none and not
+// those of the course before the demo.
+TEST_F(BattleLoop, ACourseAfterTheIdleDemoHasItsPlayersOpeningTalks) {
+    tScript own; // character 0's talks, compiled on their own
+    LoadAnimeScript(0, 0, own.nLabel, own.nCode, own.sText, 0, -1);
+    VbArray<int16_t> ownLabels = gnDemoLabel;
+    ASSERT_NE(ownLabels(1), -1);
+    gnMode = MODE_END; // each battle loads its scripts, then returns at once
+    gnSlotChr(0) = 2;
+    Main_Battle(); // a course with character 2
+    gnSubMode = MODE_DEMO;
+    gnSlotChr(0) = 0;
+    Main_Battle(); // the idle demo with character 0
+    gnSubMode = SUBMODE_1P;
+    Main_Battle(); // a course with character 0
+    EXPECT_TRUE(std::equal(gtDemoScr.nCode.begin(), gtDemoScr.nCode.end(), own.nCode.begin(),
+                           own.nCode.end()));
+    EXPECT_TRUE(
+        std::equal(gnDemoLabel.begin(), gnDemoLabel.end(), ownLabels.begin(), ownLabels.end()));
+}
+
 // The tests below run in a child process under a fast clock (BattlesUnderAFastClock).
 
 TEST_F(BattleLoop, DISABLED_TwoOneBattleTakesThreeRounds) {
@@ -268,7 +310,7 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gnHP(0), 0);
     EXPECT_EQ(gnHP(1), gnHPMax(1));
     EXPECT_GE(p.misses, 2);
-    EXPECT_EQ(gtSE(3).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0011.WAV"))); // the miss
+    EXPECT_EQ(gtSE(3).sPath, PathJoin(gsDataPath, "wav\\se0011.wav")); // the miss
 }
 
 TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
@@ -347,7 +389,7 @@ TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
             close();
         };
         EXPECT_EQ(battle(), -1);
-        std::string round1 = LCase(PathJoin(gsDataPath, "DUEL\\NV0001.WAV"));
+        std::string round1 = PathJoin(gsDataPath, "duel\\nv0001.wav");
         EXPECT_EQ(slot2.count(round1), announcer ? 1u : 0u) << announcer;
     }
 }

@@ -26,6 +26,7 @@
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
 #include "tests/game/FastClock.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -102,6 +103,41 @@ TEST_F(StageChr, FixedStagesFightTheirCharactersInOrder) {
     EXPECT_EQ(p.variant, 0);
     EXPECT_GE(p.skill, 0);
     EXPECT_LE(p.skill, 4);
+}
+
+// A stage that names a number no character can have (the game has characters 0..63) is
+// reported once, in one box naming the character file and the course line, and its
+// opponent is drawn as for "??".
+TEST_F(StageChr, AStageNamingNoCharacterIsReportedOnceAndDrawn) {
+    TempDir data;
+    std::string chr = "[名前]\r\nA\r\n[対戦キャラ]\r\n";
+    for (int i = 1; i <= 12; ++i) chr += "L" + std::to_string(i) + ",70????02????73????\r\n";
+    data.write("P/CHR00.TXT", Cp932FromUtf8(chr + "END\r\n"));
+    gsDataPath = data.str();
+    gsProject = "P";
+    gnStage = 0;
+    std::vector<std::string> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        return int(MR_OK);
+    });
+    LoadBattleChr(0, 0, 0);
+    ASSERT_EQ(Left(gsCourseName(0), 1), "L");
+    std::string where = ShownPath(PathJoin(gsDataPath, "P\\CHR00.TXT")) + ":" +
+                        std::to_string(3 + std::stoi(gsCourseName(0).substr(1)));
+    auto box = [&](int n) {
+        return "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n対戦キャラ " + std::to_string(n) +
+               " はいません（0～63）。相手は抽選します。\r\n" + where;
+    };
+    for (int i = 0; i < 20; ++i) {
+        Pick p = pick(1);
+        EXPECT_TRUE(p.chr >= 0 && p.chr <= 7 && p.chr != 2) << p.chr;
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{box(70)});
+    EXPECT_EQ(pick(2).chr, 2);
+    pick(3);
+    EXPECT_EQ(boxes, (std::vector<std::string>{box(70), box(73)}));
+    SetMsgBoxResponder(nullptr);
 }
 
 TEST_F(StageChr, DrawnStagesTakeNoFixedOpponentAndNoUnusableCharacter) {
@@ -393,11 +429,13 @@ struct CourseRun : ::testing::Test {
     std::set<int> loseOnce;     // stages it lets the computer win once
     bool answerContinue = true; // presses Enter during the countdown
     bool idle = false;          // touches nothing until the idle demo's battle, then a key
+    bool markCourse = false;    // marks the course line at the first battle: a new draw loses it
     // What it saw.
     struct Battle {
         int stage, opponent, player;
         bool openingEvent; // the round-1 demo event ran (the skip flag was up)
         int winsNeeded;
+        std::string course; // the course line's name and stages
     };
     std::vector<Battle> battles;
     std::vector<std::string> music; // every piece started, in order
@@ -459,8 +497,11 @@ struct CourseRun : ::testing::Test {
             return;
         }
         bool typing = m.fraTYPES->Visible() && !m.lblEXNAME(0).Caption().empty();
-        if (m.fraTYPES->Visible() && !inBattle)
-            battles.push_back({gnStage, gnSlotChr(1), gnSlotChr(0), false, gnWinsNeeded});
+        if (m.fraTYPES->Visible() && !inBattle) {
+            battles.push_back({gnStage, gnSlotChr(1), gnSlotChr(0), false, gnWinsNeeded,
+                               gsCourseName(0) + "|" + gsCourseStages(0)});
+            if (markCourse && battles.size() == 1) gsCourseName(0) += "*";
+        }
         inBattle = m.fraTYPES->Visible();
         if (inBattle && gnSkipEnable == VB_TRUE) battles.back().openingEvent = true;
 
@@ -578,6 +619,7 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
 TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
     gtSetting.nPoint = 0;
     loseOnce = {1, 2, 3};
+    markCourse = true;
     play();
     ASSERT_EQ(battles.size(), 7u);
     int want[] = {1, 1, 2, 2, 3, 3, 4};
@@ -585,8 +627,12 @@ TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
         EXPECT_EQ(battles[i].stage, want[i]) << i;
         EXPECT_EQ(battles[i].winsNeeded, 1);
     }
+    // The course keeps the line it drew, through the select again after losing stage 1.
+    std::string drawn = battles[0].course;
+    drawn.insert(drawn.find('|'), "*");
+    for (size_t i = 1; i < 7; ++i) EXPECT_EQ(battles[i].course, drawn) << i;
     // A stage fought again meets the same fixed opponent, without its opening event.
-    for (size_t i : {2u, 4u}) {
+    for (size_t i : {0u, 2u, 4u}) {
         std::string fixed = Mid(gsCourseStages(0), (battles[i].stage - 1) * 6 + 1, 2);
         if (fixed != "??") {
             EXPECT_EQ(battles[i + 1].opponent, battles[i].opponent);
@@ -632,9 +678,21 @@ TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
     frmDEBUG->txtCHR(0).SetText("99");
     frmDEBUG->txtCHR(1).SetText("5");
     frmDEBUG->form.Show();
+    gnIsChallenge = VB_TRUE; // a challenge came before
+    gsCourseName(0) = "STALE";
     play();
     frmDEBUG->form.Hide();
     EXPECT_EQ(battles.at(0).opponent, 5);
+    // The title line is the demo's own: a course line of its fighter, not a challenge's stage.
+    EXPECT_EQ(gnIsChallenge, VB_FALSE);
+    std::string name = battles.at(0).course.substr(0, battles.at(0).course.find('|'));
+    std::vector<std::string> lines;
+    ReadTextLines(PathJoin(gsDataPath, "DUEL\\CHR" + ZeroPad(battles.at(0).player, 2) + ".TXT"),
+                  lines);
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(name + ",", 0) == 0;
+    })) << name;
     EXPECT_LE(battles.at(0).player, 31);
     EXPECT_EQ(gnSubMode, MODE_DEMO);
     ASSERT_EQ(battles.size(), 1u);
@@ -649,7 +707,8 @@ TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
 TEST(CourseEndToEnd, EveryRunOfTheCourse) {
     for (const char* run :
          {"OnePlayerCourseToTheEnding", "LosingAndContinuingFinishesTheCourse",
-          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories"}) {
+          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories",
+          "IdleTitleRunsOneDemoBattle"}) {
         RunUnderFastClock(std::string("CourseRun.DISABLED_") + run);
     }
 }

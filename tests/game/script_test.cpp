@@ -502,7 +502,7 @@ TEST_F(Script, SoundStatementsLoadPlayAndStopTheirChannels) {
             continue;
         }
         EXPECT_EQ(gnSEOK(2), VB_TRUE) << c.line;
-        EXPECT_EQ(gtSE(2).sPath, LCase(PathJoin(gsDataPath, c.file))) << c.line;
+        EXPECT_EQ(gtSE(2).sPath, PathJoin(gsDataPath, LCase(c.file))) << c.line;
         EXPECT_EQ(gtSE(2).nLoop, 0) << c.line;
         EXPECT_NE(gnWaveHandle(2), 0) << c.line;
     }

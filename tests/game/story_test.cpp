@@ -346,6 +346,25 @@ TEST_F(DemoStories, DISABLED_WonBattleJumpsToTheTenthCell) {
     EXPECT_EQ(gnRoundWin(0), 1);
 }
 
+// A battle fought inside a subroutine: the battle's own scripts leave the story's return
+// stack as it was, and the return after the battle goes back behind the gosub.
+TEST_F(DemoStories, DISABLED_BattleInASubroutineReturnsToItsCaller) {
+    StoryPlayer p{*m};
+    script.everyTick = [&] { p.tick(); };
+    tScript scr;
+    int16_t nCount = 0;
+    for (const char* line : {"gosub 1", "flg 62,1", "end",               //
+                             "no", "battle 3,1,0,7,0,,8,1,,2,3", "exit", // label 1
+                             "no", "flg 60,1", "exit",                   // label 2: won
+                             "no", "flg 61,1", "exit"})                  // label 3: lost
+        CompileLine(line, nCount, scr.nLabel, scr.nCode, scr.sText, 0);
+    EXPECT_EQ(script.run([&] { return RunStory(scr.nLabel, scr.nCode, scr.sText, 0); }), -1);
+    EXPECT_EQ(gnRoundWin(0), 1);
+    EXPECT_EQ(flag(60), 1);
+    EXPECT_EQ(flag(61), 0);
+    EXPECT_EQ(flag(62), 1);
+}
+
 TEST_F(DemoStories, DISABLED_ClosingDuringAStoryBattleEndsTheScene) {
     script.everyTick = [&] {
         if (m->fraTYPES->Visible()) gnMode = MODE_END;

@@ -344,6 +344,65 @@ TEST_F(Typing, PersonStillWinsOnThePollAfterTheComputerFinished) {
     EXPECT_EQ(gnLRFLG, 0);
 }
 
+// After the redraw empties the frame, a side whose word could not be drawn has nothing on
+// show: the race never judges a word nobody can see, the last exchange's or an empty one.
+TEST_F(Typing, TheRaceJudgesOnlyTheWordsShown) {
+    load(wordFile(8)); // two words per level: level 5 would be words 9 and 10
+    auto nextExchange = [&](int16_t ability0, int16_t ability1) {
+        InitExchange();
+        ASSERT_FALSE(m->lblEXNAME(0).Caption().empty());
+        ASSERT_FALSE(m->lblEXNAME(1).Caption().empty());
+        ResetTypeFrame(); // the redraw before the next exchange
+        gnSlotAbl(0, 0) = ability0;
+        gnSlotAbl(1, 0) = ability1;
+        InitExchange();
+        gnKeyCode = 0; // as ClearKey leaves it
+        boxes.clear();
+        gtSE(3) = {};
+        gfComSpeed = 0.05f;
+    };
+    auto computerPolls = [&](int n) {
+        int16_t r = 0;
+        for (int i = 0; i < n && r == 0; ++i) {
+            gfComLast -= 1;
+            r = PollTyping();
+        }
+        return r;
+    };
+
+    // The person has no word: Enter on the empty entry is no miss; the computer types its own.
+    nextExchange(11, 2);
+    ASSERT_EQ(m->lblEXNAME(0).Caption(), "");
+    const std::string theirs = m->lblEXNAME(1).Caption();
+    pressEnter();
+    EXPECT_EQ(PollTyping(), 0);
+    EXPECT_EQ(gnKeyCode, 0);
+    EXPECT_EQ(gtSE(3).sPath, ""); // no miss sound
+    EXPECT_TRUE(boxes.empty());   // and no new draw
+    EXPECT_EQ(computerPolls(10), 1);
+    EXPECT_EQ(gnLRFLG, 1);
+    EXPECT_EQ(m->txtINPUT(1).Text(), theirs);
+
+    // The computer has no word: it types nothing and cannot win; the person still can.
+    for (int s = 0; s <= 1; ++s) gnSlotAbl(s, 0) = 2;
+    nextExchange(2, 11);
+    ASSERT_EQ(m->lblEXNAME(1).Caption(), "");
+    const std::string own = m->lblEXNAME(0).Caption();
+    EXPECT_EQ(computerPolls(10), 0);
+    EXPECT_EQ(m->txtINPUT(1).Text(), "");
+    m->txtINPUT(0).SetText(own);
+    pressEnter();
+    EXPECT_EQ(PollTyping(), 1);
+    EXPECT_EQ(gnLRFLG, 0);
+
+    // Neither side has a word: nobody can type, and the exchange ends blocked at once.
+    for (int s = 0; s <= 1; ++s) gnSlotAbl(s, 0) = 2;
+    nextExchange(11, 11);
+    EXPECT_EQ(PollTyping(), 1);
+    EXPECT_EQ(gnLRFLG, 2);
+    EXPECT_EQ(m->txtINPUT(1).Text(), "");
+}
+
 // The person types through the real window: key events reach the focused entry box.
 class Race : public Typing {
   protected:
