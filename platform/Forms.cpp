@@ -681,7 +681,7 @@ void Form::ShowModal() {
         installPreview(this, w_->q);
         w_->q->show();
         bringToFront(w_->q);
-        while (w_->q->isVisible()) DoEvents();
+        while (w_->q->isVisible()) DoEventsUntil(WAIT_FOR_EVENTS);
         w_->q->setWindowModality(Qt::NonModal);
     }
     modal_ = false;
@@ -1196,11 +1196,49 @@ void ProcessPendingEvents() {
     processPending();
 }
 
+namespace {
+// The longest rest of a plain DoEvents: a loop that has not said what it waits for still
+// sees the clock move on every two milliseconds.
+constexpr int PLAIN_REST_MS = 2;
+// The longest single block of a wait: a safety net, so that a condition no event announces
+// is still seen within a second.
+constexpr int LONGEST_BLOCK_MS = 1000;
+
+// Real milliseconds to block until the program clock reaches `deadline`, rounded up so that
+// the wait ends at or just after it; 0 when it has passed. The one place that turns program
+// time into real time for the waits.
+int realMsToBlockUntil(double deadline) {
+    double ms = (deadline - SteadySeconds()) * 1000.0 / TimeScale();
+    if (!(ms > 0)) return 0;
+    return ms >= LONGEST_BLOCK_MS ? LONGEST_BLOCK_MS : int(std::ceil(ms));
+}
+
+// Blocks in the toolkit's event loop until an event arrives (input, a window's request, a
+// timer's tick, another thread's wake-up) or `ms` real milliseconds have passed, and runs
+// what arrived.
+void blockForEvents(int ms) {
+    QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
+    if (!d || ms <= 0) return;
+    static QTimer* wake = [] {
+        auto* t = new QTimer;
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+        return t;
+    }();
+    wake->start(ms);
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake->stop();
+}
+} // namespace
+
 void DoEvents() {
     if (!app) return;
-    // Nothing pending: rest a moment instead of spinning. Two milliseconds keep a polling
-    // screen well under 2 % of a core and its waits accurate to a few milliseconds.
-    if (!processPending()) ::usleep(2000);
+    if (!processPending()) blockForEvents(PLAIN_REST_MS);
+}
+
+void DoEventsUntil(double deadline) {
+    if (!app) return;
+    if (!processPending()) blockForEvents(realMsToBlockUntil(deadline));
 }
 
 // ---------------------------------------------------------------- message boxes
