@@ -144,6 +144,7 @@ void BM_BattleRace(benchmark::State& state) {
             bool lit = gnTurn >= 1 && m.lblABL((gnTurn - 1) % 3).BackColor() == 0xFF4040u;
             const std::string& word = m.lblEXNAME(1).Caption();
             if (start < 0 && lit && !word.empty() && gnTypedChars == 0) {
+                state.counters["rss_mb"] = residentMb(); // the battle's music playing
                 StopMidi(); // the music's synthesis is not the loop's (measured at the title)
                 start = SteadySeconds();
                 cpu0 = cpuSeconds();
