@@ -880,8 +880,8 @@ void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button) {
     QCoreApplication::sendEvent(win, &e);
 }
 
-std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
-    QWidget* t = topOf(f);
+namespace {
+std::vector<uint32_t> grabbed(QWidget* t, int& width, int& height) {
     QImage img = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
     width = img.width();
     height = img.height();
@@ -890,6 +890,14 @@ std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
         for (int x = 0; x < width; ++x)
             px[size_t(y) * size_t(width) + size_t(x)] = img.pixel(x, y) & 0xFFFFFF;
     return px;
+}
+} // namespace
+
+std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
+    return grabbed(topOf(f), width, height);
+}
+std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height) {
+    return grabbed(f.host()->q, width, height);
 }
 
 void SetModalResponder(std::function<void(Form&)> responder) {
