@@ -165,6 +165,8 @@ struct Rendering {
     std::atomic<size_t> heard{0};  // frames played so far (the synthesis keeps ahead of it)
     std::atomic<bool> done{false}; // synthesis finished (ready is final)
     std::atomic<bool> cancel{false};
+    // Stopped or closed by the program: only what playback would need next is synthesised.
+    std::atomic<bool> idle{false};
     std::atomic<size_t> bytesHeld{0}; // of the blocks made so far
     int16_t* frame(size_t at) const {
         return blocks[at / BLOCK_FRAMES].get() + 2 * (at % BLOCK_FRAMES);
@@ -245,9 +247,12 @@ struct Synthesis {
                 double wall = std::chrono::duration<double>(clock::now() - start).count();
                 busy = std::max(busy, RENDER_SHARE * wall - MOST_CREDIT_SECONDS);
                 double over = busy / RENDER_SHARE - wall; // seconds to rest to be in share
-                if (over > 0 && at >= r.heard.load(std::memory_order_relaxed) + lead) {
+                const bool idle = r.idle.load(std::memory_order_relaxed);
+                if ((over > 0 || idle) && at >= r.heard.load(std::memory_order_relaxed) + lead) {
+                    // Ahead of playback: rest until the share allows more, or while stopped.
+                    double rest = idle ? 0.05 : std::clamp(over, 0.001, 0.05);
                     std::unique_lock lock(m);
-                    wake.wait_for(lock, std::chrono::duration<double>(std::min(over, 0.05)),
+                    wake.wait_for(lock, std::chrono::duration<double>(rest),
                                   [&] { return quit || r.cancel.load(); });
                     continue;
                 }
@@ -415,6 +420,7 @@ bool MidiOpen(const std::string& winPath) {
         std::lock_guard lock(playMutex);
         deviceChannels = channels == 1 ? 1 : 2;
         piece = r;
+        r->idle = false;
         position = 0;
         playing = false;
         ended = false;
@@ -429,6 +435,7 @@ bool MidiPlayFromStart() {
     position = 0;
     playing = true;
     ended = false;
+    piece->idle = false;
     return true;
 }
 
@@ -446,12 +453,14 @@ bool MidiIsStopped() {
 void MidiStop() {
     std::lock_guard lock(playMutex);
     playing = false;
+    if (piece) piece->idle = true;
 }
 
 void MidiClose() {
     {
         std::lock_guard lock(playMutex);
         if (!piece) return;
+        piece->idle = true;
         piece.reset();
         playing = false;
         ended = false;
