@@ -22,9 +22,16 @@ void AppInit(int argc, char** argv);
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
 // Processes pending window events (keys, mouse, close, timers), firing their handlers, and
-// repaints the shown surfaces whose bitmap changed; when nothing is pending it rests two
-// milliseconds, so a polling loop does not spin. Does nothing before AppInit.
+// repaints the shown surfaces whose bitmap changed; when nothing is pending it waits in the
+// toolkit's event loop until the next event arrives, at most two milliseconds, so a polling
+// loop does not spin. Does nothing before AppInit.
 void DoEvents();
+// DoEvents for a loop that waits for the program clock (SteadySeconds) to reach `deadline`
+// or for an event: when nothing is pending it blocks until an event arrives or the deadline
+// comes, whichever is first (at most a second at a time), and returns at once when the
+// deadline has passed. A loop whose condition only events change passes WAIT_FOR_EVENTS.
+void DoEventsUntil(double deadline);
+inline constexpr double WAIT_FOR_EVENTS = 1e300;
 // The same without the rest: returns at once (a yield inside drawing code).
 void ProcessPendingEvents();
 // Ends the program at once with the status: output is flushed, no handler runs, no window

@@ -42,6 +42,8 @@ void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 // The window as the player sees it, 0xRRGGBB per pixel, row by row.
 std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height);
+// The window's content as the toolkit draws it at its own size, unscaled, the same way.
+std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height);
 
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);

@@ -130,7 +130,7 @@ void runRace() {
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
         while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) {
-            DoEvents();
+            DoEventsUntil(until);
             if (enterPressed()) gnKeyCode = KEY_RETURN;
         }
     }

@@ -186,7 +186,8 @@ int16_t AskContinue() {
             break;
         }
         if (gnMode == MODE_END) break;
-        DoEvents();
+        DoEventsUntil(SteadySeconds() +
+                      (1 - (TimeOfDay() - std::floor(TimeOfDay())))); // the next tick
     }
     StopSE(1);
     if (gnMode == MODE_END) return -1;
@@ -233,7 +234,7 @@ void ShowWinMsg() {
     ClearKey();
     double start = SteadySeconds();
     while (!confirmPressed() && SteadySeconds() - start <= WIN_MSG_SECONDS && gnMode != MODE_END)
-        DoEvents();
+        DoEventsUntil(start + WIN_MSG_SECONDS);
     ClearKey();
     StopMidi();
 }
