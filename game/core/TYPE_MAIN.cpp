@@ -78,8 +78,14 @@ void OpenDocument(int16_t mode) {
     std::string target = mode == MODE_MANUAL
                              ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
                              : std::string(WEB_ADDRESS);
-    // Started on its own; whether it opened is not checked.
-    OpenWithDesktop(target);
+    // Started on its own. When the system has nothing to open it with, the player is told
+    // what to open by hand.
+    if (!OpenWithDesktop(target)) {
+        std::string what = mode == MODE_MANUAL ? "マニュアル" : "ＷＥＢサイト";
+        std::string shown = mode == MODE_MANUAL ? HostPath(target) : target;
+        MsgBox(what + "を開けませんでした。\r\n" + shown + "\r\nを、ブラウザなどで開いてください。",
+               MB_EXCLAMATION);
+    }
     gnMode = MODE_TITLE;
 }
 
