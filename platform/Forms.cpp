@@ -642,6 +642,7 @@ namespace {
 // Raises and activates a window where the display can (a virtual display cannot).
 void bringToFront(QWidget* w) {
     if (QGuiApplication::platformName() == "offscreen") return;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->raise();
     w->activateWindow();
 }

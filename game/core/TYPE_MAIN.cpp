@@ -10,6 +10,7 @@
 #include "game/screens/modTitle.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include <cstdio>
 
 int16_t gnSubMode = 0;
 int16_t gnIsChallenge = 0;
@@ -122,7 +123,17 @@ void RunMode() {
 }
 
 void Main() {
-    if (!AcquireInstanceLock("keyduel")) return;
+    // A second start brings the running game forward instead.
+    if (!AcquireInstanceLock("keyduel")) {
+        std::fputs(AskRunningInstance("keyduel")
+                       ? "keyduel: already running; its window was brought to the front\n"
+                       : "keyduel: already running\n",
+                   stderr);
+        return;
+    }
+    ListenForInstances("keyduel", [] {
+        if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
+    });
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });
     Guard([] { OpenMixer(); });
