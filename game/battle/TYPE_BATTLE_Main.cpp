@@ -112,6 +112,11 @@ void announceFight() {
     }
 }
 
+// The idle demo was ended by a key or a click (the window's handlers set the skip).
+bool demoEnded() {
+    return gnSubMode == MODE_DEMO && gnSkipFlg == VB_TRUE;
+}
+
 // Whether Enter was pressed since the last look. The presses are taken: the race reads the
 // entry box, not the keys.
 bool enterPressed() {
@@ -125,11 +130,12 @@ bool enterPressed() {
 // typist who rolls from the last letter onto Enter lets the letter go at once, and any key's
 // release clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
-    while (gnMode != 9999) {
+    while (gnMode != 9999 && !demoEnded()) {
         if (enterPressed()) gnKeyCode = KEY_RETURN;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) {
+        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999 &&
+               !demoEnded()) {
             DoEvents();
             if (enterPressed()) gnKeyCode = KEY_RETURN;
         }
@@ -139,6 +145,7 @@ void runRace() {
 bool closing() {
     return gnMode == 9999;
 }
+
 
 } // namespace
 
@@ -159,6 +166,12 @@ int16_t Main_Battle() {
         });
     };
     int16_t result = -1;
+    // The idle demo ends at the first key or click, wherever it is (see demoEnded); one
+    // made before the battle began ends it too.
+    if (gnSubMode == MODE_DEMO) {
+        gnSkipEnable = VB_TRUE;
+        gnSkipFlg = Flag(!gsInputQue.empty() || gnMouseButton != 0);
+    }
 
     // Set-up.
     step(InitBattle);
@@ -221,8 +234,8 @@ int16_t Main_Battle() {
         for (;;) {
             phase = "ABORT";
             gnTurn = Add16(gnTurn, 1);
-            if (gnSubMode == MODE_DEMO &&
-                (!gsInputQue.empty() || gnMouseButton != 0 || gnTurn > DEMO_EXCHANGES)) {
+            if (gnSubMode == MODE_DEMO && (demoEnded() || !gsInputQue.empty() ||
+                                           gnMouseButton != 0 || gnTurn > DEMO_EXCHANGES)) {
                 demoOver = true;
                 break;
             }
@@ -236,15 +249,17 @@ int16_t Main_Battle() {
 
             phase = "SELECT";
             step(runRace);
-            if (closing()) break;
+            if (closing() || demoEnded()) break;
             step([] { loadAndPlay(1, "WAV\\SE0013.WAV"); });
             WaitTime(10);
             StopSE(1);
+            if (demoEnded()) break;
 
             phase = "CALC";
             step(CalcDamage);
             if (closing()) break;
             WaitTime(2);
+            if (demoEnded()) break; // before the animation, whose run forgets the skip
             step([] {
                 if (gnLRFLG == 0 || gnLRFLG == 1) {
                     int16_t side = gnLRFLG;
@@ -284,6 +299,10 @@ int16_t Main_Battle() {
     } while (!closing());
 
     StatsBattleEnd(result); // the person's typing figures go into the history
+    if (gnSubMode == MODE_DEMO) {
+        gnSkipEnable = VB_FALSE;
+        gnSkipFlg = VB_FALSE;
+    }
 
     // End.
     step(StopMidi);

@@ -1,6 +1,7 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
@@ -165,9 +166,15 @@ namespace {
 // The presses kept for the polling loops; a few are enough, so an unread backlog stays small.
 constexpr size_t MAX_KEPT_PRESSES = 16;
 
+// Any key or click ends the idle demo at once: its waits and scripts end as a skip ends them.
+void endDemo() {
+    if (gnSubMode == MODE_DEMO && gnSkipEnable == VB_TRUE) gnSkipFlg = VB_TRUE;
+}
+
 void keepClick(int16_t button, int16_t index) {
     gnMouseClick = button;
     gnMouseClickIndex = index;
+    endDemo();
 }
 } // namespace
 
@@ -181,6 +188,7 @@ void frmMAIN_KeyDown(int16_t keyCode) {
     } else if (keyCode == KEY_ESCAPE && gnSkipEnable == VB_TRUE) {
         gnSkipFlg = VB_TRUE;
     }
+    endDemo();
     gnKeyCode = keyCode;
     gsInputQue += "K" + Right("0" + Hex(keyCode), 2);
     // A new press, not the system's repeat of the key held.

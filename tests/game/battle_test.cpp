@@ -271,21 +271,33 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gtSE(3).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0011.WAV"))); // the miss
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
+// Any key ends the idle demo at once, in the middle of its exchange: the race stops and no
+// hit is worked out after it. Letters typed reach no entry.
+TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheFirstKey) {
     gnSubMode = MODE_DEMO;
     fixSide(1, 1, 5); // the computer deals no damage: only the key can end it
     bool pressed = false;
+    int16_t turnAtKey = 0, hpAtKey = 0;
+    std::string entryAfterKey = "-";
     script.everyTick = [&] {
         if (!pressed && gnTurn == 2 && racing()) {
             pressed = true;
-            frmMAIN_KeyDown(KEY_SPACE);
-            frmMAIN_KeyUp(KEY_SPACE);
+            turnAtKey = gnTurn;
+            hpAtKey = gnHP(1);
+            for (const char* k : {"I", "N", "U"}) {
+                SendHostKey(m->form, k, true);
+                SendHostKey(m->form, k, false);
+            }
+            entryAfterKey = m->txtINPUT(0).Text();
         }
     };
     EXPECT_EQ(battle(), -1);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(gnTurn, 3);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(gnTurn, turnAtKey); // no exchange began after the key
+    EXPECT_EQ(gnHP(1), hpAtKey);  // and no hit was resolved
+    EXPECT_EQ(entryAfterKey, "");
     EXPECT_EQ(gnRoundWin(0) + gnRoundWin(1), 0);
+    EXPECT_EQ(gnSkipEnable, VB_FALSE); // the demo's skip ends with it
 }
 
 TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {

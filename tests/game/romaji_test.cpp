@@ -458,3 +458,14 @@ TEST_F(RomajiEntry, KeysBetweenExchangesReachNoEntry) {
     EXPECT_EQ(m->lblGUIDE->Caption(), "ke-ki");
     EXPECT_EQ(type("ke-ki"), "ケーキ");
 }
+
+// In the idle demo the person is not playing: letters typed reach no entry.
+TEST_F(RomajiEntry, TheIdleDemosEntryTakesNoKeys) {
+    gnSubMode = MODE_DEMO;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "");
+    gnSubMode = SUBMODE_1P;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "いぬ");
+    gnSubMode = 0;
+}
