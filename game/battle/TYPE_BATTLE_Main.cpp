@@ -126,18 +126,25 @@ bool enterPressed() {
 }
 
 // The race: the typing poll every 50 ms, yielding between polls so the window stays live.
-// Enter going down cuts the wait short, so that a quick tap is judged while it is held. A
-// typist who rolls from the last letter onto Enter lets the letter go at once, and any key's
-// release clears gnKeyCode: an Enter among the kept presses is judged all the same.
+// Enter going down cuts the wait short, so that a quick tap is judged at once. A typist who
+// rolls from the last letter onto Enter lets the letter go at once, and any key's release
+// clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
+    bool enter = false;
     while (gnMode != 9999 && !demoEnded()) {
-        if (enterPressed()) gnKeyCode = KEY_RETURN;
+        // Only a press of Enter sends the entry. A held Enter repeats its key-down, and each
+        // repeat would judge the entry again: every one a miss on the empty entry of the word
+        // drawn again.
+        if (enter || enterPressed())
+            gnKeyCode = KEY_RETURN;
+        else if (gnKeyCode == KEY_RETURN)
+            gnKeyCode = 0;
+        enter = false;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999 &&
-               !demoEnded()) {
+        while (SteadySeconds() < until && !enter && gnMode != 9999 && !demoEnded()) {
             DoEvents();
-            if (enterPressed()) gnKeyCode = KEY_RETURN;
+            enter = enterPressed();
         }
     }
 }
@@ -145,7 +152,6 @@ void runRace() {
 bool closing() {
     return gnMode == 9999;
 }
-
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modROMAJI.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -256,6 +257,23 @@ TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
     EXPECT_EQ(battle(), 0);
     EXPECT_EQ(gnHP(0), gnHPMax(0));
     EXPECT_EQ(p.enters, gnTurn); // one Enter per exchange, none lost
+}
+
+// An Enter held down repeats its key-down; only the press sends the entry. Its repeats,
+// the system's and not the player's, would each judge the empty entry again, a miss each.
+TEST_F(BattleLoop, DISABLED_HeldEnterIsJudgedOnce) {
+    int ticks = 0;
+    script.everyTick = [&] {
+        if (!racing() || gnTurn != 1) return;
+        ++ticks;
+        if (ticks == 1) SendHostKey(m->form, "Return", true);
+        if (ticks > 1 && ticks <= 12) SendHostKey(m->form, "Return", true, false, true);
+        if (ticks == 13) SendHostKey(m->form, "Return", false);
+        if (ticks == 20) gnMode = MODE_END;
+    };
+    EXPECT_EQ(battle(), -1);
+    EXPECT_EQ(gtStatsExchange.nEnters, 1);
+    EXPECT_EQ(gtStatsExchange.nMissed, 1);
 }
 
 TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
