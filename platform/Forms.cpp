@@ -73,6 +73,27 @@ void AppInit(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+int ToolkitOptionWords(const std::string& word) {
+    // The options the toolkit reads from the command line, with one dash or two.
+    static const char* const withValue[] = {
+        "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+        "style",       "stylesheet",         "qmljsdebugger", "name",    "title",
+        "visual"};
+    static const char* const flags[] = {"reverse", "widgetcount", "nograb",
+                                        "dograb",  "sync",        "testability"};
+    if (word.size() < 2 || word[0] != '-') return 0;
+    std::string w = word.substr(word[1] == '-' ? 2 : 1);
+    size_t eq = w.find('=');
+    bool joined = eq != std::string::npos; // "-style=fusion"
+    if (joined) w.erase(eq);
+    for (const char* o : withValue)
+        if (w == o) return joined ? 1 : 2;
+    for (const char* o : flags)
+        if (w == o && !joined) return 1;
+    return 0;
+}
+
 void SetAppTitle(const std::string& title) {
     appTitle = title;
 }
@@ -705,6 +726,7 @@ namespace {
 // Raises and activates a window where the display can (a virtual display cannot).
 void bringToFront(QWidget* w) {
     if (QGuiApplication::platformName() == "offscreen") return;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->raise();
     w->activateWindow();
 }

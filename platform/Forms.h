@@ -18,6 +18,10 @@ struct Widget; // the toolkit's side of a control
 // Starts the toolkit and keeps the command line (CommandLine); must be called before any
 // window exists. Later calls do nothing.
 void AppInit(int argc, char** argv);
+// How many words of the command line a toolkit option takes that starts at `word` ("-platform"
+// takes its value too: 2; "-reverse": 1); 0 when the word is no option of the toolkit. AppInit
+// takes these out, so that the program need not know them.
+int ToolkitOptionWords(const std::string& word);
 // The application's title, used by message boxes without a title ("" until set).
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();

@@ -11,6 +11,7 @@
 #include "game/screens/modTitle.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include <cstdio>
 
 int16_t gnSubMode = 0;
 int16_t gnIsChallenge = 0;
@@ -79,8 +80,14 @@ void OpenDocument(int16_t mode) {
     std::string target = mode == MODE_MANUAL
                              ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
                              : std::string(WEB_ADDRESS);
-    // Started on its own; whether it opened is not checked.
-    OpenWithDesktop(target);
+    // Started on its own. When the system has nothing to open it with, the player is told
+    // what to open by hand.
+    if (!OpenWithDesktop(target)) {
+        std::string what = mode == MODE_MANUAL ? "マニュアル" : "ＷＥＢサイト";
+        std::string shown = mode == MODE_MANUAL ? HostPath(target) : target;
+        MsgBox(what + "を開けませんでした。\r\n" + shown + "\r\nを、ブラウザなどで開いてください。",
+               MB_EXCLAMATION);
+    }
     gnMode = MODE_TITLE;
 }
 
@@ -117,7 +124,17 @@ void RunMode() {
 }
 
 void Main() {
-    if (!AcquireInstanceLock("keyduel")) return;
+    // A second start brings the running game forward instead.
+    if (!AcquireInstanceLock("keyduel")) {
+        std::fputs(AskRunningInstance("keyduel")
+                       ? "keyduel: already running; its window was brought to the front\n"
+                       : "keyduel: already running\n",
+                   stderr);
+        return;
+    }
+    ListenForInstances("keyduel", [] {
+        if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
+    });
     Guard(ApplyInputMethodArg); // --input becomes the setting
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });

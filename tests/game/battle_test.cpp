@@ -7,6 +7,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modROMAJI.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -300,6 +301,23 @@ TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
     EXPECT_EQ(p.enters, gnTurn); // one Enter per exchange, none lost
 }
 
+// An Enter held down repeats its key-down; only the press sends the entry. Its repeats,
+// the system's and not the player's, would each judge the empty entry again, a miss each.
+TEST_F(BattleLoop, DISABLED_HeldEnterIsJudgedOnce) {
+    int ticks = 0;
+    script.everyTick = [&] {
+        if (!racing() || gnTurn != 1) return;
+        ++ticks;
+        if (ticks == 1) SendHostKey(m->form, "Return", true);
+        if (ticks > 1 && ticks <= 12) SendHostKey(m->form, "Return", true, false, true);
+        if (ticks == 13) SendHostKey(m->form, "Return", false);
+        if (ticks == 20) gnMode = MODE_END;
+    };
+    EXPECT_EQ(battle(), -1);
+    EXPECT_EQ(gtStatsExchange.nEnters, 1);
+    EXPECT_EQ(gtStatsExchange.nMissed, 1);
+}
+
 TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     Player p{*m, {false}};
     script.everyTick = [&] { p.tick(); };
@@ -313,21 +331,33 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gtSE(3).sPath, PathJoin(gsDataPath, "wav\\se0011.wav")); // the miss
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
+// Any key ends the idle demo at once, in the middle of its exchange: the race stops and no
+// hit is worked out after it. Letters typed reach no entry.
+TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheFirstKey) {
     gnSubMode = MODE_DEMO;
     fixSide(1, 1, 5); // the computer deals no damage: only the key can end it
     bool pressed = false;
+    int16_t turnAtKey = 0, hpAtKey = 0;
+    std::string entryAfterKey = "-";
     script.everyTick = [&] {
         if (!pressed && gnTurn == 2 && racing()) {
             pressed = true;
-            frmMAIN_KeyDown(KEY_SPACE);
-            frmMAIN_KeyUp(KEY_SPACE);
+            turnAtKey = gnTurn;
+            hpAtKey = gnHP(1);
+            for (const char* k : {"I", "N", "U"}) {
+                SendHostKey(m->form, k, true);
+                SendHostKey(m->form, k, false);
+            }
+            entryAfterKey = m->txtINPUT(0).Text();
         }
     };
     EXPECT_EQ(battle(), -1);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(gnTurn, 3);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(gnTurn, turnAtKey); // no exchange began after the key
+    EXPECT_EQ(gnHP(1), hpAtKey);  // and no hit was resolved
+    EXPECT_EQ(entryAfterKey, "");
     EXPECT_EQ(gnRoundWin(0) + gnRoundWin(1), 0);
+    EXPECT_EQ(gnSkipEnable, VB_FALSE); // the demo's skip ends with it
 }
 
 TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {

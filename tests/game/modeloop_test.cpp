@@ -15,23 +15,40 @@ TEST(ModeLoop, IdleDemoRequestTurnsIntoPlayWithoutRunningAScreen) {
     gnSubMode = 0;
 }
 
+// The manual and the web page go to the system's opener, and the title comes back. When
+// nothing could open them, one box says what to open by hand: the file, or the address.
 TEST(ModeLoop, ManualAndWebPageOpenThenTheTitle) {
     std::vector<std::string> opened;
+    bool opens = true;
     SetDesktopOpener([&](const std::string& t) {
         opened.push_back(t);
-        return false; // the title comes back even when nothing opened
+        return opens;
+    });
+    std::vector<MsgBoxCall> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return int(MR_OK);
     });
     gsDataPath = "/data";
     gsProject = "PROJ";
-    for (int16_t mode : {6000, 7000}) {
-        gnMode = mode;
-        RunMode();
-        EXPECT_EQ(gnMode, 1000);
+    for (bool opener : {true, false}) {
+        opens = opener;
+        for (int16_t mode : {6000, 7000}) {
+            gnMode = mode;
+            RunMode();
+            EXPECT_EQ(gnMode, 1000);
+        }
     }
     SetDesktopOpener(nullptr);
-    ASSERT_EQ(opened.size(), 2u);
+    SetMsgBoxResponder(nullptr);
+    ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0], "/data\\PROJ\\man.html");
     EXPECT_EQ(opened[1], WEB_ADDRESS);
+    ASSERT_EQ(boxes.size(), 2u); // none while the opener worked
+    EXPECT_NE(boxes[0].text.find("マニュアルを開けませんでした。"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("/data/PROJ/man.html"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[1].text.find(WEB_ADDRESS), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[1].style, int(MB_EXCLAMATION));
 }
 
 TEST(ModeLoop, UnknownModesOnlyYield) {

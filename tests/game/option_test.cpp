@@ -6,6 +6,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/screens/modOption.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ struct OptionTest : ::testing::Test {
         std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
         gnMode = MODE_OPTION;
         script.everyTick = [this] {
-            bool up = frmMAIN->PIC(0).Visible();
-            if (!up) {
+            if (!choosing()) {
+                if (pressed) gnKeyCode = 0; // taken: the key is let go
                 pressed = false;
                 return;
             }
@@ -46,6 +47,14 @@ struct OptionTest : ::testing::Test {
         };
     }
     void TearDown() override { modCOMMON_Reset(); }
+    // The menu waits for a choice: its box is up with a row under the cursor.
+    static bool choosing() {
+        if (!frmMAIN->PIC(0).Visible()) return false;
+        for (int i = 1; i <= 9; ++i)
+            if (frmMAIN->lblPIC(i).Visible() && frmMAIN->lblPIC(i).BackColor() == 0xFFFFFFu)
+                return true;
+        return false;
+    }
     int16_t run() { return script.run(Main_Option); }
     std::string savedFile() {
         std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";
@@ -110,6 +119,34 @@ TEST_F(OptionTest, EveryPressCountsEvenDuringTheConfirmation) {
     script.at(2.7, [&] { tap("Return"); }); // もどる
     EXPECT_EQ(run(), 1000);
     EXPECT_EQ(gtSetting.nHP, 0); // 20, 40, 10: two changes
+}
+
+// Enter pressed again and again on 体力: the box never leaves the screen, and each change
+// shows while it is confirmed.
+TEST_F(OptionTest, BoxStaysUpThroughRepeatedEnter) {
+    Form& f = frmMAIN->form;
+    auto tap = [&f](const char* key) {
+        SendHostKey(f, key, true);
+        SendHostKey(f, key, false);
+    };
+    for (double t : {0.30, 0.35, 0.40, 0.45}) script.at(t, [&] { tap("Return"); });
+    for (double t : {3.5, 3.6, 3.7}) script.at(t, [&] { tap("Down"); });
+    script.at(3.8, [&] { tap("Return"); }); // もどる
+    int hidden = 0;
+    std::vector<std::string> shown;
+    script.everyTick = [&] {
+        double t = SteadySeconds() - script.t0;
+        if (t < 0.3 || t > 3.4) return;
+        if (!frmMAIN->PIC(0).Visible()) ++hidden;
+        std::string row = frmMAIN->lblPIC(1).Caption();
+        if (shown.empty() || shown.back() != row) shown.push_back(row);
+    };
+    EXPECT_EQ(run(), 1000);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(gtSetting.nHP, 2); // 20, 40, 10, 20, 40
+    std::vector<std::string> want = {"　体力　２０", "　体力　４０", "　体力　１０", "　体力　２０",
+                                     "　体力　４０"};
+    EXPECT_EQ(shown, want);
 }
 
 TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {

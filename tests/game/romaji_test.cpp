@@ -63,6 +63,8 @@ class RomajiEntry : public ::testing::Test {
     }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {
+        InitExchange();
+        gfComSpeed = 1000;
         ShowWord(0, own);
         ShowWord(1, other);
         m->txtINPUT(0).SetText("");
@@ -436,3 +438,34 @@ TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
 }
 
 } // namespace
+
+// Once the exchange is decided the entry takes no keys: typed while the attack plays, they
+// neither add to the finished entry nor wait in it. The next exchange starts empty, its guide
+// whole, whatever the box held before its word was shown.
+TEST_F(RomajiEntry, KeysBetweenExchangesReachNoEntry) {
+    if (gnRomajiGuide != VB_TRUE) ToggleRomajiGuide();
+    words("ショートケーキ", "いぬ");
+    type("sho-toke-ki");
+    EXPECT_EQ(enter(), 0);
+    EXPECT_EQ(type("inu"), "ショートケーキ");
+    EXPECT_EQ(type("to"), "ショートケーキ");
+    m->txtINPUT(0).SetText("と"); // what the box may hold when the next exchange begins
+    InitExchange();
+    ShowWord(0, "ケーキ");
+    EXPECT_EQ(m->txtINPUT(0).Text(), "");
+    EXPECT_EQ(gsEntryText, "");
+    EXPECT_TRUE(m->lblGUIDE->Visible());
+    EXPECT_EQ(m->lblGUIDE->Caption(), "ke-ki");
+    EXPECT_EQ(type("ke-ki"), "ケーキ");
+}
+
+// In the idle demo the person is not playing: letters typed reach no entry.
+TEST_F(RomajiEntry, TheIdleDemosEntryTakesNoKeys) {
+    gnSubMode = MODE_DEMO;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "");
+    gnSubMode = SUBMODE_1P;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "いぬ");
+    gnSubMode = 0;
+}

@@ -377,7 +377,7 @@ TEST_F(StatsHistoryFile, StatsCommandPrintsTheSummaryWithoutAWindow) {
     EXPECT_NE(out.find("3 battles, 2 won, 1 lost"), std::string::npos) << out;
     EXPECT_NE(out.find("All battles:      102.0 KPM, 92.0 % accuracy, 6 misses"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("どうぶつ: 103.0 KPM, 93.0 %, 2 battles"), std::string::npos) << out;
+    EXPECT_NE(out.find("どうぶつ: 103.0 KPM, 93.0 %, of 2 battles"), std::string::npos) << out;
     EXPECT_NE(out.find("Kana missed most: し×6 つ×3"), std::string::npos) << out;
 
     TempDir empty;
@@ -385,6 +385,27 @@ TEST_F(StatsHistoryFile, StatsCommandPrintsTheSummaryWithoutAWindow) {
           "/keyduel' --stats > '" + empty.str() + "/out' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_NE(empty.read("out").find("No battles recorded yet"), std::string::npos);
+}
+
+// The best of a word file is one battle's: the fastest, with its own accuracy beside it,
+// never the best speed of one battle and the best accuracy of another.
+TEST_F(StatsHistoryFile, BestPerWordFileIsOneBattlesFigures) {
+    struct Row {
+        double kpm, accuracy;
+    } rows[] = {{90.0, 100.0}, {128.3, 81.5}, {128.3, 84.0}, {60.0, 99.0}};
+    std::vector<tStatsRecord> h;
+    for (const Row& row : rows) {
+        tStatsRecord r = record(1);
+        r.fKpm = row.kpm;
+        r.fAccuracy = row.accuracy;
+        h.push_back(r);
+    }
+    tStatsBest b = StatsBestByFile(h).at("どうぶつ");
+    EXPECT_DOUBLE_EQ(b.fKpm, 128.3);
+    EXPECT_DOUBLE_EQ(b.fAccuracy, 84.0); // the more accurate of the two fastest
+    EXPECT_EQ(b.nBattles, 4);
+    std::string out = StatsSummary(h);
+    EXPECT_NE(out.find("どうぶつ: 128.3 KPM, 84.0 %, of 4 battles"), std::string::npos) << out;
 }
 
 using StatsWindow = StatsFixture;
