@@ -1138,6 +1138,9 @@ void TextBox::SetText(const std::string& s) {
 void TextBox::SetLocked(bool on) {
     static_cast<QLineEdit*>(w_->q)->setReadOnly(on);
 }
+bool TextBox::Locked() const {
+    return static_cast<QLineEdit*>(w_->q)->isReadOnly();
+}
 void TextBox::SetMaxLength(int n) {
     static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767);
 }

@@ -190,6 +190,7 @@ class TextBox : public Control {
     void SetText(const std::string& s);
     // A locked box shows its text but takes no typing.
     void SetLocked(bool on);
+    bool Locked() const;
     // The most characters the player can type; 0 or less means no limit.
     void SetMaxLength(int n);
     void SetAlignment(int a); // 0 left, 1 right, 2 centre

@@ -216,6 +216,8 @@ void TypeEntryChange() {
 bool TypeEntryKey(int16_t key, int position, bool shift) {
     if (!frmMAIN || InputMethod() != INPUT_KANA) return false;
     if (key == KEY_RETURN || key == KEY_TAB) return false; // Enter is the poll's to judge
+    // A locked entry (the exchange decided, the idle demo) takes no kana, as it takes no romaji.
+    if (frmMAIN->txtINPUT(0).Locked()) return true;
     const std::string before = frmMAIN->txtINPUT(0).Text();
     if (key == KEY_BACK) {
         std::string after = KanaBackspace(before);

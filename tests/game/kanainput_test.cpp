@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
 #include "tests/game/FastClock.h"
@@ -70,6 +71,7 @@ const KeyRow ROWS[] = {
 
 class KanaEntry : public ::testing::Test {
   protected:
+    ConfigScope config; // F4 keeps the way of typing in keyduel.ini: a folder of the test's own
     tFrmMAIN* m = nullptr;
     NoMessageBoxes noBoxes;
 
@@ -94,6 +96,7 @@ class KanaEntry : public ::testing::Test {
     }
     void TearDown() override {
         m->txtINPUT(0).SetText("");
+        m->txtINPUT(0).SetLocked(false);
         m->fraTYPES->SetVisible(false);
         TYPE_BATTLE_Reset();
         modKANAINPUT_Reset();
@@ -105,6 +108,7 @@ class KanaEntry : public ::testing::Test {
         ShowWord(0, own);
         ShowWord(1, other);
         m->txtINPUT(0).SetText("");
+        m->txtINPUT(0).SetLocked(gnSubMode == MODE_DEMO); // as a new exchange leaves it
         m->txtINPUT(0).SetFocus();
     }
     // A key pressed and let go as a system layout gives it: the text is what the layout
@@ -467,3 +471,21 @@ TEST(KanaBattleFast, BattleUnderAFastClock) {
 }
 
 } // namespace
+
+// The kana entry takes its keys before the box does, so it must keep the box's lock: no key
+// reaches a decided exchange's entry, nor the idle demo's.
+TEST_F(KanaEntry, ALockedEntryTakesNoKana) {
+    gfComSpeed = 100; // the computer does not finish
+    words("すし", "のり");
+    typeWord("すし");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 1);
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+    typeWord("のり");
+    EXPECT_EQ(entry(), "すし");
+    gnSubMode = MODE_DEMO;
+    InitExchange();
+    words("すし", "のり");
+    typeWord("す");
+    EXPECT_EQ(entry(), "");
+}
