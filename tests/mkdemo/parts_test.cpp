@@ -7,6 +7,7 @@
 #include "tools/mkdemo/Personality.h"
 #include "tools/mkdemo/ProjectFiles.h"
 #include "tools/mkdemo/SpriteSheet.h"
+#include "tools/mkdemo/WordFiles.h"
 #include <QBuffer>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,24 @@ TEST(MkdemoKana, RomajiAsAPlayerTypesIt) {
     for (const auto& c : cases) {
         EXPECT_EQ(KanaToRomaji(c.kana), c.romaji) << c.kana;
     }
+}
+
+TEST(MkdemoWords, ThemeSourcesAreOrderedByKeysAndRefusedWhenUnfit) {
+    WordFile f = ParseWordSource("TEST", "# a comment\r\nテスト\r\n\r\nしんかんせん\r\nいぬ\r\n"
+                                         "ねこ\r\n  カレー  \r\nすし\r\n");
+    EXPECT_EQ(f.file, "TEST.TXT");
+    EXPECT_EQ(f.title, "テスト");
+    // By the keys they take; words of as many keys keep their order.
+    EXPECT_EQ(f.words,
+              (std::vector<std::string>{"いぬ", "ねこ", "カレー", "すし", "しんかんせん"}));
+    const char* unfit[] = {
+        "T\nいぬ\nねこ\nうし\nうま\n",            // four words: no five equal levels
+        "T\nいぬ\nねこ\nうし\nうま\nいぬ\n",      // a word twice
+        "T\nいぬ\nねこ\nうし\nうま\n雨\n",        // not kana
+        "T\nいぬ\nねこ\nうし\nうま\nあめ ゆき\n", // a blank the entry cannot type
+    };
+    for (const char* text : unfit)
+        EXPECT_THROW(ParseWordSource("BAD", text), std::runtime_error) << text;
 }
 
 TEST(MkdemoText, WrapKeepsLinesWithinTheWindow) {
