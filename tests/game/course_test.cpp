@@ -627,8 +627,9 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
         std::string fixed = Mid(stages, (st - 1) * 6 + 1, 2);
         if (fixed != "??") {
             EXPECT_EQ(b.opponent, CInt(Val(fixed))) << stages;
+        } else { // a drawn opponent is a usable one; a fixed one may be a story's
+            EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         }
-        EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         opponents.insert(b.opponent);
     }
     EXPECT_EQ(prompts, 0);

@@ -479,6 +479,85 @@ TEST(MkdemoTexts, StoriesUsePicturesChoicesFlagsAndABattle) {
     EXPECT_TRUE(Uses(Check(kProject + "/STORY04.TXT"), "chkflg"));
 }
 
+namespace {
+// The roster's names that a text speaks of. A name counts only where it stands as a word
+// of its own, not inside a longer katakana word ("カイ" in "カイザー", "リン" in "リング").
+std::set<int> NamesIn(const std::string& utf8) {
+    std::u32string text = ToU32(utf8);
+    auto isKatakana = [](char32_t c) { return (c >= U'ァ' && c <= U'ヺ') || c == U'ー'; };
+    std::set<int> named;
+    for (const Character& c : Roster()) {
+        std::u32string name = ToU32(c.name);
+        for (size_t at = text.find(name); at != std::u32string::npos;
+             at = text.find(name, at + 1)) {
+            size_t end = at + name.size();
+            if ((at == 0 || !isKatakana(text[at - 1])) &&
+                (end >= text.size() || !isKatakana(text[end])))
+                named.insert(c.no);
+        }
+    }
+    return named;
+}
+} // namespace
+
+// A story is played before its stage; it speaks of the final's champion, whom every course
+// must then fight there, and of the fighters of its own story battle. None of them may be
+// met anywhere else: no course fixes them at another stage, and no random draw picks them.
+TEST(MkdemoTexts, EveryCourseFightsTheOpponentsItsStoriesSpeakOf) {
+    // The scenario table: who is usable, so who can be chosen and drawn.
+    std::set<int> usable;
+    for (const std::string& line : DemoLines(kProject + "/MAKEDATA.TXT")) {
+        if (line.rfind("chruse,", 0) == 0)
+            for (int c = 0; c < std::stoi(line.substr(7)); ++c) usable.insert(c);
+        if (line.rfind("chron,", 0) == 0 && line.back() == '0')
+            usable.erase(std::stoi(line.substr(6)));
+    }
+    ASSERT_GE(usable.size(), 20u);
+    std::map<int, std::set<int>> named, fought; // by story number
+    for (int n : {1, 4}) {
+        std::string rel = kProject + "/STORY" + P(n) + ".TXT";
+        std::string all;
+        for (const std::string& line : DemoLines(rel)) all += line + "\n";
+        named[n] = NamesIn(all);
+        for (const Statement& st : Check(rel).statements)
+            if (st.keyword == "battle") fought[n].insert({st.Num(3) % 100, st.Num(6) % 100});
+    }
+    // The final's story shows its opponent; the opening names whom the final brings.
+    std::set<int> finalists;
+    for (int player : usable) {
+        ChrFile f = ReadChr(player);
+        ASSERT_EQ(f.course.size(), 12u) << player;
+        for (const std::string& line : f.course) {
+            std::string stages = line.substr(line.find(',') + 1);
+            std::string last = stages.substr(18, 2);
+            ASSERT_NE(last, "??") << player << ": " << line;
+            int opponent = std::stoi(last);
+            finalists.insert(opponent);
+            EXPECT_TRUE(named[4].count(opponent)) << player << ": " << line;
+            EXPECT_TRUE(named[1].count(opponent)) << player << ": " << line;
+            for (int stage = 1; stage <= 3; ++stage) {
+                std::string at = stages.substr(size_t(stage - 1) * 6, 2);
+                if (at == "??") continue;
+                int o = std::stoi(at);
+                for (int n : {1, 4})
+                    EXPECT_FALSE(named[n].count(o))
+                        << player << ": stage " << stage << " fights " << o << ", whom story " << n
+                        << " keeps for later";
+            }
+        }
+    }
+    EXPECT_EQ(finalists.size(), 1u);
+    std::set<int> inStoryBattles;
+    for (const auto& [n, sides] : fought) inStoryBattles.insert(sides.begin(), sides.end());
+    for (int n : {1, 4})
+        for (int c : named[n]) {
+            EXPECT_FALSE(usable.count(c)) << "story " << n << " speaks of " << c
+                                          << ", whom a course can draw or a player choose";
+            EXPECT_TRUE(finalists.count(c) || inStoryBattles.count(c))
+                << "story " << n << " speaks of " << c << ", who is fought nowhere";
+        }
+}
+
 TEST(MkdemoTexts, EndingsUseEveryCommandAndFitTheScreen) {
     const std::set<std::string> all = {"CLS", "MSG", "MSGEX", "WAIT", "PIC", "LOGO", "MOVE"};
     for (const Character& c : Roster()) {
