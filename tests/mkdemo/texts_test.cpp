@@ -368,20 +368,58 @@ TEST(MkdemoTexts, MessageFilesHoldThreeLinesForEveryOpponent) {
     }
 }
 
-// Which message a winner says is picked by the pair of numbers: every one of a fighter's
-// messages must fit the after-battle window whoever it names, so that a changed roster or
+// Which lines a winner says are picked by the pair of numbers: every one of a fighter's
+// lines must fit the after-battle window whoever it names, so that a changed roster or
 // pick cannot bring out a line that is cut off.
 TEST(MkdemoTexts, EveryWinMessageFitsItsWindowWithEveryName) {
     for (const Character& c : Roster()) {
         const Speech& sp = SpeechOf(c.personality);
-        std::vector<std::array<std::string, 3>> all = sp.winMsg;
-        all.push_back(sp.mirrorMsg);
-        for (const std::array<std::string, 3>& m : all)
-            for (const Character& o : Roster())
-                for (const std::string& line : m)
-                    EXPECT_TRUE(FitsWindow(Fill(line, o.name), 12, 320))
-                        << c.name << ": \"" << Fill(line, o.name) << "\" is cut off";
+        std::vector<std::string> all(sp.victory.begin(), sp.victory.end());
+        all.insert(all.end(), sp.mirrorMsg.begin(), sp.mirrorMsg.end());
+        for (const std::string& line : all)
+            EXPECT_TRUE(FitsWindow(line, 12, 320)) << c.name << ": \"" << line << "\" is cut off";
+        // A remark may take two lines; then the message has no third.
+        for (const std::string& remark : sp.styleRemark)
+            for (const Character& o : Roster()) {
+                std::vector<std::string> lines = Wrap(Fill(remark, o.name), WindowColumns(320, 12));
+                EXPECT_LE(lines.size(), 2u) << c.name << ": " << Fill(remark, o.name);
+                for (const std::string& line : lines)
+                    EXPECT_TRUE(FitsWindow(line, 12, 320)) << c.name << ": \"" << line << "\"";
+            }
     }
+}
+
+// A winner has several messages, and each speaks of the beaten opponent's way of fighting:
+// two opponents of different styles never hear the same remark, the robot is spoken to as
+// a machine, and no two of a fighter's messages to the whole roster are all alike.
+TEST(MkdemoTexts, WinMessagesSuitTheirOpponent) {
+    for (const Character& c : Roster()) {
+        const Speech& sp = SpeechOf(c.personality);
+        std::set<std::string> distinct;
+        for (const Character& o : Roster()) {
+            std::array<std::string, 3> m = WinMessage(c, o);
+            distinct.insert(m[0] + m[1] + m[2]);
+            if (o.no == c.no) continue;
+            EXPECT_EQ(m[1], Fill(sp.styleRemark[size_t(o.style)], o.name)) << c.name;
+            EXPECT_NE(m[1].find(o.name), std::string::npos) << c.name << " to " << o.name;
+            EXPECT_NE(m[0], m[2]) << c.name << " to " << o.name;
+        }
+        EXPECT_GE(distinct.size(), 10u) << c.name;
+        std::set<std::string> remarks(sp.styleRemark.begin(), sp.styleRemark.end());
+        EXPECT_EQ(remarks.size(), sp.styleRemark.size()) << c.name;
+    }
+    // The message file holds them: ゴンザ to the robot ギアボ and to the brawler ガルム.
+    auto message = [](int winner, int loser) {
+        TextReader in(DemoProject("MSG" + P(winner) + ".TXT"));
+        std::string m;
+        for (int i = 0; i < 3 * loser + 3; ++i) {
+            std::string f = in.ReadField();
+            if (i >= 3 * loser) m += f;
+        }
+        return m;
+    };
+    EXPECT_NE(message(3, 7), message(3, 17));
+    EXPECT_EQ(message(3, 7).find("肉"), std::string::npos);
 }
 
 // The generator refuses a message it cannot show whole rather than write it cut off.

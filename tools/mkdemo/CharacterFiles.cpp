@@ -126,14 +126,13 @@ std::vector<std::string> CharacterFileLines(const Character& c) {
 }
 
 std::vector<std::string> MessageFileLines(const Character& c) {
-    const Speech& sp = SpeechOf(c.personality);
     std::vector<std::string> f;
     for (const Character& o : Roster()) {
-        const std::array<std::string, 3>& m =
-            o.no == c.no ? sp.mirrorMsg : sp.winMsg[size_t(c.no * 7 + o.no * 3) % sp.winMsg.size()];
         // Shown after the battle in a window 320 wide at text size 12, three lines.
-        std::vector<std::string> text;
-        for (const std::string& line : m) text.push_back(Fill(line, o.name));
+        std::array<std::string, 3> m = WinMessage(c, o);
+        std::vector<std::string> text(m.begin(), m.end());
+        // A remark that a long name breaks onto two lines leaves no room for the last line.
+        if (c.no != o.no && Wrap(m[1], WindowColumns(320, 12)).size() > 1) text.pop_back();
         for (const std::string& line : FitWindow(text, WindowColumns(320, 12), 3))
             f.push_back(line);
     }
