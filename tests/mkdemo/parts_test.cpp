@@ -6,6 +6,7 @@
 #include "tools/mkdemo/DemoWriter.h"
 #include "tools/mkdemo/Personality.h"
 #include "tools/mkdemo/ProjectFiles.h"
+#include "tools/mkdemo/Scenery.h"
 #include "tools/mkdemo/SpriteSheet.h"
 #include "tools/mkdemo/WordFiles.h"
 #include <QBuffer>
@@ -49,6 +50,19 @@ TEST(MkdemoWords, ThemeSourcesAreOrderedByKeysAndRefusedWhenUnfit) {
     };
     for (const char* text : unfit)
         EXPECT_THROW(ParseWordSource("BAD", text), std::runtime_error) << text;
+}
+
+// The battle prints its stage label over the background: no scene paints words there, and
+// the painter refuses to (every scene is painted when the set is written).
+TEST(MkdemoScenery, NoWordsWhereTheStageLabelStands) {
+    QImage img(480, 240, QImage::Format_RGB32);
+    QPainter p(&img);
+    EXPECT_THROW(Words(p, QRectF(40, 90, 260, 40), "ことば", Qt::white), std::logic_error);
+    EXPECT_NO_THROW(Words(p, QRectF(40, 44, 260, 28), "ことば", Qt::white));
+    for (int s = 0; s <= int(Scene::Space); ++s)
+        for (TimeOfDay t : {TimeOfDay::Day, TimeOfDay::Evening, TimeOfDay::Night})
+            EXPECT_NO_THROW(DrawScene(p, Scene(s), t, 7)) << s;
+    EXPECT_NO_THROW(DrawArena(p, TimeOfDay::Night, "決勝戦", 7));
 }
 
 TEST(MkdemoText, WrapKeepsLinesWithinTheWindow) {
