@@ -142,6 +142,11 @@ void ScrMsgstack(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     pc += 4;
 }
 
+// The adventure message window of advmsgbox, on either side; the choice menu of select
+// opens below it, so that the line spoken before a choice stays readable above the menu.
+constexpr int ADV_MSG_TOP = 60, ADV_MSG_HEIGHT = 80;
+constexpr int SELECT_TOP = ADV_MSG_TOP + ADV_MSG_HEIGHT + 8;
+
 void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     std::vector<tMenuItem> list{{textOf(nCode, sText, pc, 1), -1, 0}};
     for (int i = 1; i <= 3; ++i) {
@@ -157,7 +162,7 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     VbArray<tMenuItem> items(0, int(list.size()) - 1);
     for (size_t i = 0; i < list.size(); ++i) items(int(i)) = list[i];
     int16_t cancel = cell(nCode, pc, 8);
-    int16_t r = SelectMenu(4, 16, 16, items, Flag(cancel != 0), 0);
+    int16_t r = SelectMenu(4, 16, SELECT_TOP, items, Flag(cancel != 0), 0);
     // The Enter that chose must not also answer the next key wait.
     ClearKey();
     if (r == MENU_CLOSED) {
@@ -207,7 +212,7 @@ void ScrAdvmsgbox(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     int16_t hide = cell(nCode, pc, 2);
     PictureBox& pic = slotPic(0);
     pic.SetVisible(false);
-    pic.Move(side != 0 ? 300 : 20, 60, 260, 80);
+    pic.Move(side != 0 ? 300 : 20, ADV_MSG_TOP, 260, ADV_MSG_HEIGHT);
     pic.SetVisible(true);
     InitTextCell(pic, 11);
     printLines(pic, 11, 0, nCode, sText, pc, 3);

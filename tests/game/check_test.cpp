@@ -101,7 +101,7 @@ TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
     for (const auto& e : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
         std::string file = "TEXT/" + e.path().filename().string();
         EXPECT_EQ(linesWith(r.out, file + ": note: level ").size(), 5u) << file << "\n" << r.out;
-        EXPECT_EQ(linesWith(r.out, file + ": note: level 5 (words 41..50): ").size(), 1u);
+        EXPECT_EQ(linesWith(r.out, file + ": note: level 5 (words ").size(), 1u);
         EXPECT_EQ(linesWith(r.out, " at 200/min, ").size(), linesWith(r.out, " at 400/min").size());
     }
 }
@@ -149,7 +149,7 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
 TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
     Fixture fx;
     fx.replace("TYPEINIT2.TXT", "", "2,1", "x,1");
-    std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 49 words
+    std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 99 words
     size_t second = words.find("\r\n") + 2;
     words.erase(second, words.find("\r\n", second) + 2 - second);
     fx.put("TEXT/GAKKOU.TXT", words);
@@ -175,7 +175,7 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
          "error: select has no choices"},
         {"DUEL/END03.TXT", fx.append("DUEL/END03.TXT", "PIC 9"),
          "error: PIC: tile 9 outside the 800 x 800 sheet"},
-        {"TEXT/GAKKOU.TXT", 0, "error: 49 words make 10 a level; level 5 asks for words up to 50"},
+        {"TEXT/GAKKOU.TXT", 0, "error: 99 words make 20 a level; level 5 asks for words up to 100"},
     };
     CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;

@@ -416,6 +416,79 @@ TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
 }
 
 namespace {
+// Both cards as the versus screen shows them: every tick on which a card layer is visible
+// it must hold its character's cell of the card sheet, never a blank card.
+struct VersusWatch {
+    int visibleTicks = 0, blankTicks = 0;
+    void tick() {
+        Surface& sheet = frmMAIN->PIC(101).surface();
+        for (int p = 0; p <= 1; ++p) {
+            PictureBox& card = frmMAIN->PIC(10 * p + 1);
+            if (!card.Visible()) continue;
+            visibleTicks += 1;
+            int c = gnSlotChr(p), sx = 160 * (c % 6), sy = 220 * (c / 6);
+            bool same = card.Width() == 160 && card.Height() == 220;
+            for (auto [x, y] : {std::pair{10, 10}, {80, 110}, {150, 200}})
+                same = same && card.surface().Point(x, y) == sheet.Point(sx + x, sy + y);
+            blankTicks += !same;
+        }
+    }
+};
+} // namespace
+
+// Run by VersusStaysUpForOneAndAHalfSeconds.
+TEST_F(CourseScreens, DISABLED_VersusUnderFastClock) {
+    ASSERT_GE(TimeScale(), 10);
+    for (int16_t mode : {int16_t(SUBMODE_1P), int16_t(MODE_DEMO)}) {
+        gnSubMode = mode;
+        gnSlotChr(0) = 2;
+        gnSlotChr(1) = 9;
+        VersusWatch watch;
+        script.everyTick = [&] { watch.tick(); };
+        double start = SteadySeconds();
+        EXPECT_FALSE(script.run(ShowVersus)) << mode;
+        EXPECT_GE(SteadySeconds() - start, 1.5) << mode;
+        EXPECT_GT(watch.visibleTicks, 10) << mode;
+        EXPECT_EQ(watch.blankTicks, 0) << mode;
+    }
+}
+
+TEST_F(CourseScreens, VersusStaysUpForOneAndAHalfSeconds) {
+    runFast("VersusUnderFastClock");
+}
+
+TEST_F(CourseScreens, VersusGoesOnAtEnterOrAClick) {
+    struct Case {
+        int16_t mode;
+        std::function<void()> press;
+    } cases[] = {
+        {SUBMODE_1P, [] { frmMAIN_KeyDown(KEY_RETURN); }},
+        {SUBMODE_1P, [] { frmMAIN_MouseDown(MB_LEFT); }},
+        {MODE_DEMO, [] { frmMAIN_KeyDown(KEY_SPACE); }}, // any key ends the idle demo
+        {MODE_DEMO, [] { frmMAIN_MouseDown(MB_LEFT); }},
+    };
+    for (const Case& c : cases) {
+        gnSubMode = c.mode;
+        gnSlotChr(0) = 5;
+        gnSlotChr(1) = 0;
+        // The Enter that decided the select is still held: it does not count.
+        frmMAIN_KeyDown(KEY_RETURN);
+        VersusWatch watch;
+        script.everyTick = [&] { watch.tick(); };
+        at(0.3, c.press);
+        EXPECT_TRUE(script.run(ShowVersus)) << c.mode;
+        EXPECT_TRUE(script.steps.empty()) << "ended before the press";
+        EXPECT_EQ(gnKeyCode, 0); // the press does not reach the battle
+        EXPECT_EQ(gsInputQue, "");
+        EXPECT_GT(watch.visibleTicks, 0);
+        EXPECT_EQ(watch.blankTicks, 0);
+        frmMAIN_KeyUp(KEY_RETURN);
+        frmMAIN_KeyUp(KEY_SPACE);
+        frmMAIN_MouseUp(MB_LEFT);
+    }
+}
+
+namespace {
 // A whole course on the demo data, played from the title by a scripted player through the
 // real window: it presses Enter on every screen that waits for it, types every word shown
 // to it in romaji, and loses the stages it is told to lose once each.
@@ -595,8 +668,9 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
         std::string fixed = Mid(stages, (st - 1) * 6 + 1, 2);
         if (fixed != "??") {
             EXPECT_EQ(b.opponent, CInt(Val(fixed))) << stages;
+        } else { // a drawn opponent is a usable one; a fixed one may be a story's
+            EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         }
-        EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         opponents.insert(b.opponent);
     }
     EXPECT_EQ(prompts, 0);

@@ -407,8 +407,9 @@ TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
         gsTextFile(1) = files(f);
         gnTextCount = 1;
         LoadWordFile();
-        EXPECT_EQ(gnWordCount, 50) << files(f);
-        EXPECT_EQ(gnWordPerLevel, 10) << files(f);
+        EXPECT_GE(gnWordCount, 100) << files(f);
+        EXPECT_EQ(gnWordCount % 5, 0) << files(f); // every word in one of five levels
+        EXPECT_EQ(gnWordPerLevel, gnWordCount / 5) << files(f);
         EXPECT_FALSE(gsWordTitle.empty()) << files(f);
         for (int i = 1; i <= gnWordCount; ++i) {
             const tWord& w = gtWord(i);
@@ -433,7 +434,7 @@ TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
             }
         }
     }
-    EXPECT_EQ(words, 50 * files.UBound());
+    EXPECT_GE(words, 2000);
     m.fraTYPES->SetVisible(false);
 }
 

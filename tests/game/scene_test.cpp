@@ -198,21 +198,28 @@ TEST_F(SceneTest, MsgboxPlacesAnEmptyCellOrHidesIt) {
 TEST_F(SceneTest, SelectShowsThePromptAndChoicesAndJumpsToTheChosenLabel) {
     std::vector<std::string> captions;
     bool fourthShown = true;
-    at(0.2, [&] {
+    blank(7, 32, 32);
+    at(0.1, [] { gnKeyCode = 13; }); // the line before the choice is read
+    at(0.4, [&] {
         for (int i = 0; i <= 2; ++i)
             if (frmMAIN->lblPIC(i).Visible()) captions.push_back(frmMAIN->lblPIC(i).Caption());
         fourthShown = frmMAIN->lblPIC(3).Visible();
         EXPECT_EQ(pic(0).Left(), 16);
-        EXPECT_EQ(pic(0).Top(), 16);
+        EXPECT_EQ(pic(0).Top(), 148); // below the line spoken before the choice
         EXPECT_EQ(pic(0).Width(), 320);
+        // The message window of either side stays clear of the menu.
+        PictureBox& said = pic(7);
+        EXPECT_TRUE(said.Visible());
+        EXPECT_LE(said.Top() + said.Height(), pic(0).Top());
         gnMouseIndex = 2;
     });
-    at(0.4, [] { gnKeyCode = 13; });
-    auto ends = run({"select どうする？,たたかう,にげる,,1,2,0,0", "no", "no"});
+    at(0.6, [] { gnKeyCode = 13; });
+    auto ends = run(
+        {"advmsgbox 0,0,どうしよう……,,", "select どうする？,たたかう,にげる,,1,2,0,0", "no", "no"});
     EXPECT_EQ(captions, (std::vector<std::string>{"どうする？", "たたかう", "にげる"}));
     EXPECT_FALSE(fourthShown);
-    ASSERT_FALSE(ends.empty());
-    EXPECT_EQ(ends[0], scr.nLabel(2)); // cell 6 holds label 2
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_EQ(ends[1], scr.nLabel(2)); // after the line, the select: cell 6 holds label 2
     EXPECT_EQ(gnKeyCode, 0);           // the Enter that chose is used up
     EXPECT_FALSE(pic(0).Visible());
 }
