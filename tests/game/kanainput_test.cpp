@@ -24,6 +24,7 @@
 #include "tests/game/FastClock.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -367,18 +368,23 @@ TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
     fs::copy(KEYDUEL_DEMO_DIR, dir.path, fs::copy_options::recursive);
     // Two words romaji types and the kana layout does not: ゐ (wyi), full-width letters.
     std::string text = Utf8FromCp932(dir.read("TEXT/TABEMONO.TXT"));
-    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}})
-        text.replace(text.find(from), std::string(from).size(), to);
+    std::vector<std::string> lines; // where the two words stand, "TEXT/TABEMONO.TXT:n:"
+    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}}) {
+        size_t at = text.find(from);
+        text.replace(at, std::string(from).size(), to);
+        long line = 1 + std::count(text.begin(), text.begin() + long(at), '\n');
+        lines.push_back("TEXT/TABEMONO.TXT:" + std::to_string(line) + ":");
+    }
     dir.write("TEXT/TABEMONO.TXT", Cp932FromUtf8(text));
     ProgramRun r = keyduel("--check '" + dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:2: error: word \"ゐど\" cannot be typed with the "
-                         "kana entry: ゐ"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(lines[0] + " error: word \"ゐど\" cannot be typed with the kana entry: ゐ"),
+        std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:3: error: word \"ＡＢ\" cannot be typed with the "
-                         "kana entry: ＡＢ"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(lines[1] + " error: word \"ＡＢ\" cannot be typed with the kana entry: ＡＢ"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("romaji entry"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": 2 errors, 0 warnings"), std::string::npos) << r.out;
