@@ -1149,26 +1149,48 @@ void DirList::reload() {
     }
 }
 
-// Timer.
+// Timer. Its ticks fall due on the program's clock: the toolkit's timer only wakes the
+// event loop when the next tick should be due in real time, and a tick fires once the clock
+// has reached it. So a timer follows a change of the clock's speed at its next tick, and
+// under the manual clock it fires when the clock is advanced past its tick.
 struct Timer::Impl {
     QTimer t;
+    double due = 0; // the next tick, in clock seconds
+    void arm() {
+        double wait = RealSecondsToBlock(due - SteadySeconds());
+        t.start(int(std::ceil(wait * 1000.0)));
+    }
 };
 Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalMs) {
+    d_->t.setSingleShot(true);
+    d_->t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d_->t, &QTimer::timeout, [this] {
-        if (onTimer) onTimer();
+        if (!enabled_) return;
+        double now = SteadySeconds();
+        if (now < d_->due) {
+            d_->arm();
+            return;
+        }
+        // Late ticks are not made up for, as the toolkit's own timers do not.
+        d_->due += interval_ / 1000.0;
+        if (d_->due <= now) d_->due = now + interval_ / 1000.0;
+        d_->arm();
+        if (onTimer) onTimer(); // last: the handler may stop or delete the timer
     });
 }
 Timer::~Timer() = default;
 void Timer::SetInterval(int ms) {
     interval_ = ms;
-    d_->t.setInterval(RealMs(ms));
+    if (enabled_) SetEnabled(true);
 }
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
-    if (enabled_)
-        d_->t.start(RealMs(interval_));
-    else
+    if (enabled_) {
+        d_->due = SteadySeconds() + interval_ / 1000.0;
+        d_->arm();
+    } else {
         d_->t.stop();
+    }
 }
 
 // ---------------------------------------------------------------- yield
@@ -1196,11 +1218,21 @@ void ProcessPendingEvents() {
     processPending();
 }
 
+namespace {
+std::function<void()> yieldHook;
+} // namespace
+
+void SetYieldHook(std::function<void()> hook) {
+    yieldHook = std::move(hook);
+}
+
 void DoEvents() {
+    if (yieldHook) yieldHook();
     if (!app) return;
     // Nothing pending: rest a moment instead of spinning. Two milliseconds keep a polling
-    // screen well under 2 % of a core and its waits accurate to a few milliseconds.
-    if (!processPending()) ::usleep(2000);
+    // screen well under 2 % of a core and its waits accurate to a few milliseconds. Under
+    // the manual clock no real time is spent: its time passes only when it is advanced.
+    if (!processPending() && RealSecondsToBlock(0.002) > 0) ::usleep(2000);
 }
 
 // ---------------------------------------------------------------- message boxes
