@@ -125,11 +125,11 @@ bool enterPressed() {
 // typist who rolls from the last letter onto Enter lets the letter go at once, and any key's
 // release clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
-    while (gnMode != 9999) {
+    while (gnMode != MODE_END) {
         if (enterPressed()) gnKeyCode = KEY_RETURN;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) {
+        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != MODE_END) {
             DoEvents();
             if (enterPressed()) gnKeyCode = KEY_RETURN;
         }
@@ -137,7 +137,7 @@ void runRace() {
 }
 
 bool closing() {
-    return gnMode == 9999;
+    return gnMode == MODE_END;
 }
 
 } // namespace
