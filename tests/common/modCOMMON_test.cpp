@@ -6,6 +6,7 @@
 #include "platform/KeyCodes.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include "tests/GameTest.h"
 
 TEST(PathJoinTest, ExactlyOneSeparator) {
     EXPECT_EQ(PathJoin("C:\\GAME", "\\WAV\\SE0001.WAV"), "C:\\GAME\\WAV\\SE0001.WAV");
@@ -53,9 +54,8 @@ TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
 
 namespace {
 // The waits read the input state and the mode: each test starts and ends with them reset.
-struct Waits : ::testing::Test {
-    void SetUp() override { modCOMMON_Reset(); }
-    void TearDown() override { modCOMMON_Reset(); }
+struct Waits : GameTest {
+    void TearDown() override {}
 };
 } // namespace
 

@@ -7,11 +7,12 @@
 #include "platform/TestSeams.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
+#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct DataPathTest : ::testing::Test {
+struct DataPathTest : GameTest {
     ConfigScope config;
     TempDir root;
     std::string data, empty;

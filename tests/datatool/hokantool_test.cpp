@@ -8,6 +8,7 @@
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 #include <fstream>
+#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct HokanTest : ::testing::Test {
+struct HokanTest : GameTest {
     ConfigScope config;
     TempDir root;
     std::string src, dst;

@@ -19,7 +19,6 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
-#include "tests/game/FastClock.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +26,8 @@
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/GameTest.h"
+#include "tests/DemoFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -118,15 +119,14 @@ struct Player {
 };
 
 // Main_Battle on the demo data: character 0 (the player) against character 1.
-struct BattleLoop : ::testing::Test {
+struct BattleLoop : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
 
     void SetUp() override {
-        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         useData(KEYDUEL_DEMO_DIR);
         m = &ShownMainWindow();
         LoadPicInit();
@@ -216,9 +216,10 @@ TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     EXPECT_EQ(gtBattleScr(1).nCode(3), 4242);
 }
 
-// The tests below run in a child process under a fast clock (BattlesUnderAFastClock).
+// The tests below play whole battles under the fast clock.
 
-TEST_F(BattleLoop, DISABLED_TwoOneBattleTakesThreeRounds) {
+TEST_F(BattleLoop, TwoOneBattleTakesThreeRounds) {
+    UseFastClock();
     gnWinsNeeded = 2;
     Player p{*m, {true, false, true}};
     script.everyTick = [&] { p.tick(); };
@@ -234,7 +235,8 @@ TEST_F(BattleLoop, DISABLED_TwoOneBattleTakesThreeRounds) {
     EXPECT_FALSE(m->tmrMUSIC.Enabled());
 }
 
-TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
+TEST_F(BattleLoop, WholeBattleWonByTypingFast) {
+    UseFastClock();
     Player p{*m, {true}};
     script.everyTick = [&] { p.tick(); };
     EXPECT_EQ(battle(), 0);
@@ -249,7 +251,8 @@ TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
     EXPECT_GT(gnScore(0), 0);
 }
 
-TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
+TEST_F(BattleLoop, EnterRolledOntoFromTheLastLetterIsJudged) {
+    UseFastClock();
     Player p{*m, {true}};
     p.rolling = true;
     script.everyTick = [&] { p.tick(); };
@@ -258,7 +261,8 @@ TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
     EXPECT_EQ(p.enters, gnTurn); // one Enter per exchange, none lost
 }
 
-TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
+TEST_F(BattleLoop, WholeBattleLostBySlowTypingWithMisses) {
+    UseFastClock();
     Player p{*m, {false}};
     script.everyTick = [&] { p.tick(); };
     EXPECT_EQ(battle(), 1);
@@ -271,7 +275,8 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gtSE(3).sPath, LCase(PathJoin(gsDataPath, "WAV\\SE0011.WAV"))); // the miss
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
+TEST_F(BattleLoop, IdleDemoEndsAtTheExchangeAfterAKey) {
+    UseFastClock();
     gnSubMode = MODE_DEMO;
     fixSide(1, 1, 5); // the computer deals no damage: only the key can end it
     bool pressed = false;
@@ -288,7 +293,8 @@ TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
     EXPECT_EQ(gnRoundWin(0) + gnRoundWin(1), 0);
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {
+TEST_F(BattleLoop, IdleDemoEndsBeforeThe31stExchange) {
+    UseFastClock();
     gnSubMode = MODE_DEMO;
     gnStage = 30; // the computer at its fastest pace
     fixSide(1, 1, 5);
@@ -305,7 +311,8 @@ TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {
     EXPECT_EQ(gnRoundWin(1), 0);
 }
 
-TEST_F(BattleLoop, DISABLED_MusicIsTheOpponentsUnlessSkill8) {
+TEST_F(BattleLoop, MusicIsTheOpponentsUnlessSkill8) {
+    UseFastClock();
     struct Case {
         int16_t skill;
         const char* piece;
@@ -321,7 +328,8 @@ TEST_F(BattleLoop, DISABLED_MusicIsTheOpponentsUnlessSkill8) {
     }
 }
 
-TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
+TEST_F(BattleLoop, RoundVoiceOnlyWithTheAnnouncer) {
+    UseFastClock();
     // The demo data without NV0000.WAV, its other files linked.
     TempDir mirror;
     for (const auto& e : fs::directory_iterator(KEYDUEL_DEMO_DIR)) {
@@ -352,7 +360,8 @@ TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
     }
 }
 
-TEST_F(BattleLoop, DISABLED_WaitScreenHoldsTheBattleUntilEnter) {
+TEST_F(BattleLoop, WaitScreenHoldsTheBattleUntilEnter) {
+    UseFastClock();
     gtSetting.nWait = 1;
     Surface& win = m->form.surface();
     win.Cls();
@@ -379,7 +388,8 @@ TEST_F(BattleLoop, DISABLED_WaitScreenHoldsTheBattleUntilEnter) {
     gtSetting.nWait = 0;
 }
 
-TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
+TEST_F(BattleLoop, AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
+    UseFastClock();
     std::vector<MsgBoxCall> boxes;
     SetMsgBoxResponder([&](const MsgBoxCall& c) {
         boxes.push_back(c);
@@ -400,10 +410,6 @@ TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
     EXPECT_EQ(boxes[0].text, "Main_Battle:CALC:インデックスが有効範囲にありません。");
     EXPECT_EQ(boxes[0].style, MB_OKONLY);
     EXPECT_EQ(gnTurn, 2); // the next exchange began
-}
-
-TEST(BattleLoopFast, BattlesUnderAFastClock) {
-    RunUnderFastClock("BattleLoop.DISABLED_*");
 }
 
 } // namespace

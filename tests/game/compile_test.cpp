@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ template <typename T> std::vector<T> items(const VbArray<T>& a) {
 using Cells = std::vector<int16_t>;
 using Texts = std::vector<std::string>;
 
-struct Compile : ::testing::Test {
+struct Compile : GameTest {
     TempDir dir;
     tScript scr;
     int16_t nCount = 0;
@@ -37,10 +38,6 @@ struct Compile : ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
-        modCompile_Reset();
-        gtCommand.Erase();
-        gnNumCmd = 0;
-        for (int16_t& v : gnDemoLabel) v = -1;
     }
     void TearDown() override { SetMsgBoxResponder(nullptr); }
 

@@ -6,6 +6,7 @@
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
+#include "tests/GameTest.h"
 
 namespace {
 uint32_t code(int x, int y) {
@@ -40,9 +41,8 @@ void fillCodes(Surface& s) {
         for (int x = 0; x < s.Width(); ++x) s.PSet(x, y, code(x, y));
 }
 
-struct Graphics : ::testing::Test {
+struct Graphics : GameTest {
     void SetUp() override {
-        TYPE_MAIN_Reset();
         ShownMainWindow();
     }
 };

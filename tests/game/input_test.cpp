@@ -6,9 +6,10 @@
 #include "platform/TestSeams.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
+#include "tests/GameTest.h"
 
 namespace {
-struct Input : ::testing::Test {
+struct Input : GameTest {
     Form* form = nullptr;
     void SetUp() override {
         form = &ShownMainWindow().form;
@@ -17,7 +18,6 @@ struct Input : ::testing::Test {
     }
     void TearDown() override {
         if (frmDEBUG) frmDEBUG->form.Hide();
-        modCOMMON_Reset();
     }
     void press(const char* key, bool keypad = false, bool repeat = false) {
         SendHostKey(*form, key, true, keypad, repeat);
@@ -205,7 +205,7 @@ TEST_F(Input, MenuRowsFollowThePointerAndClicksOnThemAreNotQueued) {
 
 TEST_F(Input, ClosingTheWindowFromTheProgramAsksEveryLoopToEnd) {
     form->Close();
-    EXPECT_EQ(gnMode, 9999);
+    EXPECT_EQ(gnMode, MODE_END);
     EXPECT_FALSE(form->Visible());
     gnMode = 1000;
 }

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "tests/GameTest.h"
+#include "tests/DemoFolder.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ std::string katakana(const std::string& s) {
 
 // The person's side of an exchange in the real window: words set as the set-up sets them,
 // keys sent to the window as the keyboard sends them.
-class RomajiEntry : public ::testing::Test {
+class RomajiEntry : public GameTest {
   protected:
     TempDir dir;
     tFrmMAIN* m = nullptr;
@@ -59,7 +61,6 @@ class RomajiEntry : public ::testing::Test {
     }
     void TearDown() override {
         m->fraTYPES->SetVisible(false);
-        modCOMMON_Reset();
     }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {
@@ -384,8 +385,7 @@ TEST_F(RomajiEntry, GuideCoversNothingInTheTypingFrame) {
 // (kunrei-shiki, n' and x-forms) compose the same words.
 TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!std::filesystem::exists(std::filesystem::path(demo) / "TEXT"))
-        GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     tFrmMAIN& m = ShownMainWindow();
     m.fraTYPES->SetVisible(true);
     NoMessageBoxes noBoxes;

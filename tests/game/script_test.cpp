@@ -28,13 +28,14 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "tests/GameTest.h"
 
 namespace {
 
 const std::string SUBSCRIPT = "インデックスが有効範囲にありません。";
 const std::string OVERFLOW_TEXT = "オーバーフローしました。";
 
-struct Script : ::testing::Test {
+struct Script : GameTest {
     TempDir dir;
     tScript scr;
     int16_t nCount = 0;
@@ -42,10 +43,6 @@ struct Script : ::testing::Test {
     std::string cwd = CurrentDir();
 
     void SetUp() override {
-        modSCRIPT_Reset();
-        TYPE_SCRIPT_Reset();
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
         gsDataPath = dir.str() + "/Data";
         gsProject = "Proj";
         ShownMainWindow(); // the screen statements draw on it, as in the game
@@ -55,9 +52,6 @@ struct Script : ::testing::Test {
         });
     }
     void TearDown() override {
-        modWAVEMIX_Reset();
-        modMIDI_Reset();
-        modCOMMON_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }
@@ -188,12 +182,14 @@ TEST_F(Script, EscDuringAWaitEndsTheWaitAndTheRun) {
     m.PIC(gnLayer(0)).SetVisible(true);
     gnSkipEnable = VB_TRUE;
     compile({"wait 50", "flg 1,1", "wait 50"});
+    UseManualClock();
+    ToWholeSecond();
     InputScript input;
     input.at(0.2, [&] { SendHostKey(m.form, "Esc", true); });
     input.at(0.25, [&] { SendHostKey(m.form, "Esc", false); });
     double start = SteadySeconds();
     EXPECT_EQ(input.run([&] { return run(); }), RUN_ENDED);
-    EXPECT_LT(SteadySeconds() - start, 1.5);
+    EXPECT_NEAR(SteadySeconds() - start, 0.2, 0.05); // ends at the Esc
     EXPECT_EQ(flag(1), 0);
     EXPECT_FALSE(m.PIC(gnLayer(0)).Visible());
 
@@ -522,11 +518,11 @@ TEST_F(Script, MidiNamesThePieceThenPlaysAndStopsIt) {
 
 TEST_F(Script, WaitsLastTheirTimeAndScreenStatementsTakeTheirCells) {
     compile({"wait 3", "miriwait 150", "flg 1,1"});
+    UseManualClock();
+    ToWholeSecond();
     double start = SteadySeconds();
     EXPECT_EQ(run(), RUN_PAST_LAST);
-    double took = SteadySeconds() - start;
-    EXPECT_GE(took, 0.38);
-    EXPECT_LT(took, 0.8);
+    EXPECT_NEAR(SteadySeconds() - start, 0.3 + 0.15, 0.01);
     EXPECT_EQ(flag(1), 1);
 
     // Kinds without a set-up do nothing; every statement leaves pc on its last cell.

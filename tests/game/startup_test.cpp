@@ -11,6 +11,7 @@
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +35,7 @@ void setCommandLine(const std::string& args) {
 
 // A registered data folder with a project list and one project, and a Windows folder
 // without the game's files: the state of a first run.
-struct Startup : ::testing::Test {
+struct Startup : GameTest {
     TempDir data;
     fs::path win = GetWinDir();
     std::vector<MsgBoxCall> boxes;
@@ -44,7 +45,6 @@ struct Startup : ::testing::Test {
         fs::create_directories(data.path / "DEMO");
         StorePut("QUELMAR", "QUELVAVUZO2", "DATAPATH", data.str());
         clearWinDir();
-        TYPE_MAIN_Reset();
         setCommandLine("");
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);
