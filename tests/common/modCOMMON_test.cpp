@@ -4,9 +4,9 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
+#include "tests/GameTest.h"
 #include <cmath>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 TEST(PathJoinTest, ExactlyOneSeparator) {
     EXPECT_EQ(PathJoin("C:\\GAME", "\\WAV\\SE0001.WAV"), "C:\\GAME\\WAV\\SE0001.WAV");

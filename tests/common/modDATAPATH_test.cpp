@@ -5,9 +5,9 @@
 #include "common/modDATAPATH.h"
 #include "platform/Files.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
-#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include "datatool/frmMAIN.h"
 #include "datatool/modUTL.h"
 #include "platform/Files.h"
+#include "tests/GameTest.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 #include <fstream>
-#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 

@@ -17,6 +17,8 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
@@ -24,8 +26,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -53,9 +53,7 @@ struct Anime : GameTest {
             return int(MR_OK);
         });
     }
-    void TearDown() override {
-        SetMsgBoxResponder(nullptr);
-    }
+    void TearDown() override { SetMsgBoxResponder(nullptr); }
     // A data folder in the temporary folder with the demo's text files of these characters
     // and the given script files (CP932, CR LF) beside them.
     void privateData(const std::vector<int>& chars,

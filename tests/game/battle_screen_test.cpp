@@ -15,14 +15,14 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/WaveMix.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/platform/AudioFixtures.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +28,6 @@
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -9,12 +9,12 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace {
 const std::string CHR_ERROR = "ｷｬﾗｸﾀｰﾃﾞｰﾀｴﾗｰ\r\n";

@@ -13,13 +13,13 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace {
 namespace fs = std::filesystem;

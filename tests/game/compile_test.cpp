@@ -9,12 +9,12 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 

@@ -25,12 +25,12 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
+#include "tests/GameTest.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
 
 namespace {
 // The course's lookup on a project of eight characters, skills 0..4.
@@ -299,7 +299,7 @@ TEST_F(CourseScreens, CountdownRunsOutIntoGameOver) {
     // Ten to zero on whole seconds, a second on 00, the game over for 1.5 s.
     EXPECT_NEAR(took, 11 + 1.5, 0.05);
     EXPECT_NEAR(SteadySeconds() - zeroAt, 1 + 1.5, 0.05);
-    EXPECT_GT(inkOnField(0xFF0000, 50), 0);   // "ＧＡＭＥ　ＯＶＥＲ" in blue
+    EXPECT_GT(inkOnField(0xFF0000, 50), 0); // "ＧＡＭＥ　ＯＶＥＲ" in blue
     EXPECT_EQ(gnScore(0), 500);
 }
 
@@ -632,4 +632,3 @@ TEST_F(CourseRun, IdleTitleRunsOneDemoBattle) {
     EXPECT_EQ(plays("MUSIC05.MID"), 0);                  // no win message
     EXPECT_EQ(gsChrPoints, std::string(128, '0'));
 }
-

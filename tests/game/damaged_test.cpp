@@ -8,8 +8,6 @@
 // The suite takes the first file of each kind (CHR00.TXT for the character files, BG00.BMP
 // for the backgrounds ...); KEYDUEL_DAMAGED_ALL=1 takes every file of the folder.
 #include "TempDir.h"
-#include "tests/ChildProcess.h"
-#include "tests/DemoFolder.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/core/TYPE_MAIN.h"
@@ -18,6 +16,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/TestSeams.h"
+#include "tests/ChildProcess.h"
+#include "tests/DemoFolder.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>

@@ -17,9 +17,9 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
+#include "tests/GameTest.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFF, RED = 0x0000FF, BLUE = 0xFF0000;

@@ -3,10 +3,10 @@
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 uint32_t code(int x, int y) {
@@ -42,9 +42,7 @@ void fillCodes(Surface& s) {
 }
 
 struct Graphics : GameTest {
-    void SetUp() override {
-        ShownMainWindow();
-    }
+    void SetUp() override { ShownMainWindow(); }
 };
 } // namespace
 

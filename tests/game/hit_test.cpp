@@ -6,10 +6,10 @@
 #include "game/media/modWAVEMIX.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include "tests/game/MainWindow.h"
 #include <algorithm>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 struct Input : GameTest {

@@ -6,8 +6,8 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
-#include <gtest/gtest.h>
 #include "tests/GameTest.h"
+#include <gtest/gtest.h>
 
 namespace {
 // The main window with its layers, and a script of inputs played by a timer while a menu runs.

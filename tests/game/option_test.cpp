@@ -8,8 +8,8 @@
 #include "game/screens/modOption.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
-#include <gtest/gtest.h>
 #include "tests/GameTest.h"
+#include <gtest/gtest.h>
 
 namespace {
 // The options screen on a small data folder; the player presses Enter on the rows of a plan,

@@ -15,13 +15,13 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace {
 
@@ -59,9 +59,7 @@ class RomajiEntry : public GameTest {
         InitExchange();
         gfComSpeed = 1000; // the computer waits
     }
-    void TearDown() override {
-        m->fraTYPES->SetVisible(false);
-    }
+    void TearDown() override { m->fraTYPES->SetVisible(false); }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {
         ShowWord(0, own);

@@ -1,11 +1,11 @@
 // The settings and flag files survive the program being killed while it writes them: after
 // a SIGKILL at any moment each file is whole, either as it was before the write or after.
 #include "TempDir.h"
-#include "tests/ChildProcess.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "platform/TextFile.h"
+#include "tests/ChildProcess.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>

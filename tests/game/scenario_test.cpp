@@ -6,11 +6,11 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace fs = std::filesystem;
 

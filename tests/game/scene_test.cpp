@@ -11,9 +11,9 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 #include <vector>
-#include "tests/GameTest.h"
 
 namespace {
 constexpr uint32_t BLACK = 0x000000;
@@ -27,9 +27,7 @@ struct SceneTest : GameTest {
     int16_t nCount = 0;
 
     // The game as it starts (GameTest), at the title.
-    static void reset() {
-        gnMode = MODE_TITLE;
-    }
+    static void reset() { gnMode = MODE_TITLE; }
     void SetUp() override {
         ShownMainWindow();
         reset();

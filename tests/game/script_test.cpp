@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
@@ -28,7 +29,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "tests/GameTest.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 // A data folder with upper-case letters in its name, holding the sounds the tests play.

@@ -8,10 +8,10 @@
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace fs = std::filesystem;
 

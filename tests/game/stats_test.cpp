@@ -20,6 +20,8 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
@@ -27,8 +29,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -22,12 +22,12 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
-#include "tests/DemoFolder.h"
 
 namespace {
 int16_t flag(int f) {
@@ -42,9 +42,7 @@ struct StoryTest : GameTest {
     std::vector<std::string> boxes; // texts of the message boxes shown
 
     // The game as it starts (GameTest), at the title.
-    static void reset() {
-        gnMode = MODE_TITLE;
-    }
+    static void reset() { gnMode = MODE_TITLE; }
     void SetUp() override {
         ShownMainWindow();
         reset();

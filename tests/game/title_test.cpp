@@ -9,11 +9,11 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
+#include "tests/GameTest.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/GameTest.h"
 
 namespace {
 // A small data folder with the title's files, and a script of inputs played while the

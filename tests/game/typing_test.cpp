@@ -12,11 +12,11 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
 #include <gtest/gtest.h>
-#include "tests/GameTest.h"
 
 namespace {
 
