@@ -18,8 +18,6 @@ void modUTL_Reset();
 
 void ReadFileList(const std::string& folder);
 void CopyData(const std::string& source, const std::string& target);
-void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
-               const std::string& pattern);
 void DeleteData(const std::string& folder);
 void DeleteDataPath();
 // True when two paths name one folder, however they are spelled.

@@ -875,11 +875,6 @@ void Control::SetFontSize(double points) {
     f.size = points;
     SetFont(f);
 }
-void Control::SetFontName(const std::string& name) {
-    Font f = font_;
-    f.name = name;
-    SetFont(f);
-}
 void Control::SetToolTip(const std::string& text) {
     w_->q->setToolTip(QString::fromStdString(text));
 }
@@ -947,10 +942,6 @@ void Label::SetCaption(const std::string& s) {
     caption_ = s;
     static_cast<QLabel*>(w_->q)->setText(QString::fromStdString(s));
 }
-void Label::SetTransparent(bool on) {
-    transparent_ = on;
-    setColours(w_->q, back_, fore_, !on);
-}
 void Label::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLabel*>(w_->q)->setAlignment(h | Qt::AlignTop);
@@ -961,11 +952,11 @@ void Label::SetBorder(bool on) {
 }
 void Label::SetBackColor(uint32_t c) {
     back_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 void Label::SetForeColor(uint32_t c) {
     fore_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 
 // Text box.
@@ -985,18 +976,12 @@ void TextBox::SetText(const std::string& s) {
 void TextBox::SetLocked(bool on) {
     static_cast<QLineEdit*>(w_->q)->setReadOnly(on);
 }
-void TextBox::SetMaxLength(int n) {
-    static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767);
-}
 void TextBox::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLineEdit*>(w_->q)->setAlignment(h | Qt::AlignVCenter);
 }
 void TextBox::SetBorder(bool on) {
     static_cast<QLineEdit*>(w_->q)->setFrame(on);
-}
-void TextBox::SetSelStart(int pos) {
-    static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos);
 }
 
 // Frame.
@@ -1179,10 +1164,6 @@ Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalM
     });
 }
 Timer::~Timer() = default;
-void Timer::SetInterval(int ms) {
-    interval_ = ms;
-    if (enabled_) SetEnabled(true);
-}
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
     if (enabled_) {

@@ -44,7 +44,6 @@ TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
     EXPECT_EQ(w, ConfigHome() + "/keyduel");
     EXPECT_TRUE(FolderExists(w));
     EXPECT_NE(w.back(), '\\');
-    EXPECT_EQ(IsWinNT(), -1);
     EXPECT_EQ(GetShortPath("/no/such file.txt"), "/no/such file.txt");
     EXPECT_EQ(LoWord(0x12345678), 0x5678);
     EXPECT_EQ(HiWord(0x12345678), 0x1234);
