@@ -59,7 +59,8 @@ void SetYieldHook(std::function<void()> hook);
 // ---- the desktop
 
 // Installs (or with nullptr removes) the recorder of OpenWithDesktop: every open goes to it
-// instead of the desktop, and its result is OpenWithDesktop's.
+// instead of the desktop, as the address the desktop would get (a file as a file:// address
+// of its host path, found without regard to letter case), and its result is OpenWithDesktop's.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // Makes InstalledDataFolder look beside this folder as if the program ran from it (""

@@ -4,9 +4,13 @@
 #include "platform/Forms.h"
 #include "platform/Runtime.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
+#include "tests/TempDir.h"
 #include <gtest/gtest.h>
 
-TEST(ModeLoop, IdleDemoRequestTurnsIntoPlayWithoutRunningAScreen) {
+struct ModeLoop : GameTest {};
+
+TEST_F(ModeLoop, IdleDemoRequestTurnsIntoPlayWithoutRunningAScreen) {
     gnMode = 1010;
     gnSubMode = 0;
     RunMode();
@@ -15,14 +19,17 @@ TEST(ModeLoop, IdleDemoRequestTurnsIntoPlayWithoutRunningAScreen) {
     gnSubMode = 0;
 }
 
-TEST(ModeLoop, ManualAndWebPageOpenThenTheTitle) {
+TEST_F(ModeLoop, ManualAndWebPageOpenThenTheTitle) {
     std::vector<std::string> opened;
     SetDesktopOpener([&](const std::string& t) {
         opened.push_back(t);
         return false; // the title comes back even when nothing opened
     });
-    gsDataPath = "/data";
-    gsProject = "PROJ";
+    // The page as a data folder from Windows may spell it.
+    TempDir data;
+    data.write("PROJ/MAN.HTML", "<html></html>");
+    gsDataPath = data.str();
+    gsProject = "proj";
     for (int16_t mode : {6000, 7000}) {
         gnMode = mode;
         RunMode();
@@ -30,11 +37,11 @@ TEST(ModeLoop, ManualAndWebPageOpenThenTheTitle) {
     }
     SetDesktopOpener(nullptr);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], "/data\\PROJ\\man.html");
+    EXPECT_EQ(opened[0], "file://" + data.str() + "/PROJ/MAN.HTML");
     EXPECT_EQ(opened[1], WEB_ADDRESS);
 }
 
-TEST(ModeLoop, UnknownModesOnlyYield) {
+TEST_F(ModeLoop, UnknownModesOnlyYield) {
     gnMode = 1234;
     RunMode();
     EXPECT_EQ(gnMode, 1234);
@@ -44,7 +51,7 @@ TEST(ModeLoop, UnknownModesOnlyYield) {
 // A screen that fails is reported by Main's handler ("エラー発生", "Main:" and the error's
 // description) and the loop goes on with the title. Here the options fail: their window has
 // none of the menu lines they draw on (and no music to play, which the music reports itself).
-TEST(ModeLoop, AFailedScreenIsReportedAndTheTitleComesNext) {
+TEST_F(ModeLoop, AFailedScreenIsReportedAndTheTitleComesNext) {
     std::vector<MsgBoxCall> boxes;
     SetMsgBoxResponder([&](const MsgBoxCall& c) {
         if (c.title == "エラー発生") boxes.push_back(c);
