@@ -161,6 +161,7 @@ int16_t Main_Battle() {
     int16_t result = -1;
 
     // Set-up.
+    phase = "INIT";
     step(InitBattle);
     step(loadAnimeScripts);
     step(LoadBattlePics);
@@ -191,6 +192,7 @@ int16_t Main_Battle() {
     // Rounds.
     int16_t round = 1;
     do {
+        phase = "INIT";
         step(InitRound);
         if (round == 1) {
             step([] {

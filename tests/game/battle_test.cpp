@@ -21,6 +21,7 @@
 #include "platform/Strings.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -410,6 +411,26 @@ TEST_F(BattleLoop, AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
     EXPECT_EQ(boxes[0].text, "Main_Battle:CALC:インデックスが有効範囲にありません。");
     EXPECT_EQ(boxes[0].style, MB_OKONLY);
     EXPECT_EQ(gnTurn, 2); // the next exchange began
+}
+
+TEST_F(BattleLoop, AnErrorInTheSetUpIsReportedAsItsPhase) {
+    UseFastClock();
+    std::vector<MsgBoxCall> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return int(MR_OK);
+    });
+    // A story battle's own way of fighting for side 1, which has no algorithm entry.
+    gsAlgOverride(1) = "1";
+    gsChrAlg.ReDim(0, 0);
+    script.everyTick = [&] {
+        if (racing()) gnMode = MODE_END;
+    };
+    EXPECT_EQ(battle(), -1);
+    // The character file's reader reports the missing entry too, in its own words.
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const MsgBoxCall& c) {
+        return c.text == "Main_Battle:INIT:インデックスが有効範囲にありません。";
+    }));
 }
 
 } // namespace
