@@ -1,6 +1,7 @@
 // The data checker, run as the real program: keyduel --check DIR on the demo data and on a
 // copy of it with one planted fault of each kind.
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <array>
 #include <cstdio>
@@ -91,7 +92,9 @@ struct Fixture {
 
 } // namespace
 
-TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
+struct Check : GameTest {};
+
+TEST_F(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
     CheckRun r = keyduel(std::string("--check '") + KEYDUEL_DEMO_DIR + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(linesWith(r.out, "error:").empty()) << r.out;
@@ -105,7 +108,7 @@ TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
     }
 }
 
-TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
+TEST_F(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     Fixture fx;
     // Voice 77 of character 5 does not exist.
     int voice = fx.firstNumber("DUEL/CHR05.TXT", "[ＷＡＶ]\r\n", "77");
@@ -143,7 +146,7 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     EXPECT_EQ(linesWith(r.out, ": 8 errors, 0 warnings").size(), 1u) << r.out;
 }
 
-TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
+TEST_F(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
     Fixture fx;
     fx.replace("TYPEINIT2.TXT", "", "2,1", "x,1");
     std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 49 words
@@ -184,7 +187,7 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
 
 // The line a report names is the line the field stands on: after empty lines, quoted
 // fields with commas and a comma at a line's end.
-TEST(Check, FieldsKnowTheirLines) {
+TEST_F(Check, FieldsKnowTheirLines) {
     TempDir d;
     std::string path = d.write("F.TXT", "a,b\r\n\r\n\"c,d\",e,\r\nf\r\n");
     TextReader in(path);
@@ -198,7 +201,7 @@ TEST(Check, FieldsKnowTheirLines) {
     EXPECT_EQ(got, want);
 }
 
-TEST(Check, CommandLineWords) {
+TEST_F(Check, CommandLineWords) {
     CheckRun missing = keyduel("--check /nonexistent/keyduel-data");
     EXPECT_EQ(missing.status, 2) << missing.out;
     EXPECT_NE(missing.out.find("cannot read the data folder"), std::string::npos);

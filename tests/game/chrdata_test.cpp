@@ -365,9 +365,11 @@ TEST_F(ChrData, PointsSumAndSkillNames) {
     EXPECT_EQ(gsSkillName(31), ""); // the card may show any skill number a mask allows
 }
 
+struct ChrDataDemo : GameTest {};
+
 // The demo data folder: the whole roster, every character in every variant and slot, and
 // every message group, without a single message box.
-TEST(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
+TEST_F(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
     std::string demo = KEYDUEL_DEMO_DIR;
     ASSERT_TRUE(DemoFolderWritten());
     TextReader list(PathJoin(demo, "PROJVAVUZO2.TXT"));

@@ -18,6 +18,7 @@
 #include "platform/TestSeams.h"
 #include "tests/ChildProcess.h"
 #include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -238,7 +239,9 @@ void expectSavesWhole(const Child& ch, const std::string& label) {
 }
 } // namespace
 
-TEST(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
+struct DamagedFolder : GameTest {};
+
+TEST_F(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
     const fs::path demo = KEYDUEL_DEMO_DIR;
     ASSERT_TRUE(DemoFolderWritten());
     const char* allEnv = std::getenv("KEYDUEL_DAMAGED_ALL");

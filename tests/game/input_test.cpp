@@ -220,7 +220,9 @@ TEST_F(Input, ClosingTheWindowWithItsCloseBoxEndsTheProgramAtOnce) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(MainWindowControls, TheTypingFrameAndTheDebugWindowHoldTheirControls) {
+struct MainWindowControls : GameTest {};
+
+TEST_F(MainWindowControls, TheTypingFrameAndTheDebugWindowHoldTheirControls) {
     tFrmMAIN& m = ShownMainWindow();
     EXPECT_TRUE(m.form.keyPreview());
     EXPECT_EQ(m.tmrMUSIC.Interval(), 500);

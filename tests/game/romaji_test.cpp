@@ -378,10 +378,12 @@ TEST_F(RomajiEntry, GuideCoversNothingInTheTypingFrame) {
     EXPECT_LE(g.Top() + g.Height(), m->fraTYPES->Height() - 2);
 }
 
+struct DemoWords : GameTest {};
+
 // Every word of every demo word file, typed through the box in the spelling the guide shows
 // and confirmed; the guide at each key is the rest of that spelling. The common alternatives
 // (kunrei-shiki, n' and x-forms) compose the same words.
-TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
+TEST_F(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
     std::string demo = KEYDUEL_DEMO_DIR;
     ASSERT_TRUE(DemoFolderWritten());
     tFrmMAIN& m = ShownMainWindow();

@@ -6,6 +6,7 @@
 #include "game/core/TYPE_MAIN.h"
 #include "platform/TextFile.h"
 #include "tests/ChildProcess.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -65,7 +66,9 @@ TEST_CHILD(SaveKillWriter) {
     return 0;
 }
 
-TEST(SaveKill, SettingsAndFlagFileAreAlwaysWhole) {
+struct SaveKill : GameTest {};
+
+TEST_F(SaveKill, SettingsAndFlagFileAreAlwaysWhole) {
     // What each file may hold: the flag file in either old layout or upgraded, the settings
     // file as SaveSetting writes it for the launch count it names.
     prepareSettings();
