@@ -82,7 +82,7 @@ void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::str
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
-        pc = Add16(top, 2);
+        pc = Add16(top, int16_t(1 + OperandCells(OP_LOOP)));
         while (nCode(pc) != OP_ENDLOOP) {
             ExecScript(nLabel, nCode, sText, pc, sp);
             pc = Add16(pc, 1);
@@ -136,10 +136,11 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                 int16_t& pc, int16_t& sp) {
     // Argument cell k of the statement, a jump to the label in cell k, and the step onto the
-    // statement's last cell.
+    // statement's last cell (past the operands the compiler wrote for it).
     auto arg = [&](int k) { return nCode(pc + k); };
     auto jump = [&](int k) { pc = nLabel(nCode(pc + k)); };
-    auto advance = [&](int cells) { pc = int16_t(pc + cells); };
+    const int16_t op = nCode(pc);
+    auto advance = [&] { pc = int16_t(pc + OperandCells(op)); };
 
     switch (nCode(pc)) {
     case OP_GOTO: jump(1); break;
@@ -152,13 +153,13 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_WAIT:
         WaitTime(arg(1));
         DoEvents();
-        advance(1);
+        advance();
         break;
     case OP_KEYWAIT: WaitKey(); break;
     case OP_MIRIWAIT:
         WaitTime1000(arg(1));
         DoEvents();
-        advance(1);
+        advance();
         break;
     case OP_GINIT:
         switch (arg(1)) {
@@ -177,11 +178,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 3: InitGamen(true); break;
         case 4: SetSelectPanel(true, true); break;
         }
-        advance(1);
+        advance();
         break;
     case OP_FLASH:
         FlashScreen(arg(1));
-        advance(1);
+        advance();
         break;
     case OP_WAVE:
         SoundStatement(arg(1), arg(2), [&] {
@@ -190,15 +191,15 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
             int16_t side = Whose(src);
             return VoiceFile(gnSlotChr(side), gnSlotWav(side, n));
         });
-        advance(4);
+        advance();
         break;
     case OP_CHWAVE:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), gnSlotWav(0, arg(4))); });
-        advance(4);
+        advance();
         break;
     case OP_CHWAVE2:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), arg(4)); });
-        advance(4);
+        advance();
         break;
     case OP_MIDI:
         switch (arg(1)) {
@@ -210,11 +211,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 1: PlayMidi(); break;
         case 2: StopMidi(); break;
         }
-        advance(2);
+        advance();
         break;
     case OP_FLG:
         gtFlgData.nFlg(arg(1)) = arg(2);
-        advance(2);
+        advance();
         break;
     case OP_CHKFLG: jump(gtFlgData.nFlg(arg(1)) != 0 ? 2 : 3); break;
     case OP_FLGCLR: {
@@ -222,14 +223,14 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         int16_t from = arg(1), to = arg(2);
         if (from < 0 || from > 1024 || to < 0 || to > 1024) RaiseError(ERR_SUBSCRIPT);
         for (int f = from; f <= to; ++f) gtFlgData.nFlg(f) = 0;
-        advance(2);
+        advance();
         break;
     }
     case OP_STATUS: {
         int16_t side = Whose(arg(1)), value = arg(3);
         if (arg(2) == 0 && arg(4) == 0) gnHP(side) = Add16(gnHP(side), value);
         if (arg(2) == 0 && arg(4) == 1) gnHP(side) = value;
-        advance(4);
+        advance();
         break;
     }
     case OP_CHKSTATUS: {
@@ -242,7 +243,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_RNDGOTO: jump((Draw(99) - 1) / 10 + 1); break;
     case OP_ENDING:
         RunEnding(-1, arg(1));
-        advance(1);
+        advance();
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
     // msgstack, select, advchrset, advmsgbox) have their cases here.

@@ -4,6 +4,7 @@
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMENU_Box.h"
+#include "game/script/modCompile.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include <vector>
@@ -55,7 +56,7 @@ void ScrGload(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     int16_t n = cell(nCode, pc, 2);
     bool mirror = cell(nCode, pc, 3) == 1;
     bool mask = cell(nCode, pc, 4) == 1;
-    pc += 4;
+    pc += OperandCells(OP_GLOAD);
     std::string path = PathJoin(gsDataPath, gsProject + "\\CG" + ZeroPad(n, 4) + ".BMP");
     // Without the picture the slot keeps what it showed.
     if (FindPicFile(path).empty()) return;
@@ -67,7 +68,7 @@ void ScrGput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     auto c = [&](int k) { return cell(nCode, pc, k); };
     PicBlt(*frmMAIN, c(1), c(2), c(3), c(4), gnLayer(c(5)), c(6), c(7), c(8), c(9), gnLayer(c(10)),
            c(11));
-    pc += 11;
+    pc += OperandCells(OP_GPUT);
 }
 
 void ScrChrput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
@@ -77,7 +78,7 @@ void ScrChrput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     int16_t slot = gnLRFLG == 0 ? whose : Add16(1, -whose);
     int16_t x = c(3), y = c(4), w = c(5), h = c(6);
     PutCell(*frmMAIN, c(1), slot, x, y, w, h, gnLayer(c(7)));
-    pc += 7;
+    pc += OperandCells(OP_CHRPUT);
 }
 
 void ScrMsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
@@ -87,7 +88,7 @@ void ScrMsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     PictureBox& pic = slotPic(cell(nCode, pc, 1));
     InitTextCell(pic, size);
     printLines(pic, size, entry, nCode, sText, pc, 3);
-    pc += 7;
+    pc += OperandCells(OP_MSG);
     if (key == 1) WaitKey();
 }
 
@@ -102,7 +103,7 @@ void ScrMsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
         InitTextCell(pic);
         pic.SetVisible(true);
     }
-    pc += 6;
+    pc += OperandCells(OP_MSGBOX);
 }
 
 void ScrChrmsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
@@ -110,7 +111,7 @@ void ScrChrmsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     gnTalkSize = cell(nCode, pc, 2);
     gnTalkWidth = cell(nCode, pc, 3);
     gnTalkHeight = cell(nCode, pc, 4);
-    pc += 4;
+    pc += OperandCells(OP_CHRMSGBOX);
 }
 
 void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
@@ -120,7 +121,7 @@ void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     PictureBox& pic = frmMAIN->PIC(gnTalkLayer);
     if (who == 0) {
         pic.SetVisible(false);
-        pc += 6;
+        pc += OperandCells(OP_CHRMSG);
         return;
     }
     int16_t side = who == 1 ? gnLRFLG : who == 3 ? 1 : 0;
@@ -132,14 +133,14 @@ void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     InitTextCell(pic, gnTalkSize);
     pic.SetVisible(true);
     printLines(pic, gnTalkSize, entry, nCode, sText, pc, 2);
-    pc += 6;
+    pc += OperandCells(OP_CHRMSG);
     if (key == 1) WaitKey();
 }
 
 void ScrMsgstack(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     int16_t e = cell(nCode, pc, 1);
     for (int line = 1; line <= 3; ++line) gsMsgStack(line, e) = textOf(nCode, sText, pc, 1 + line);
-    pc += 4;
+    pc += OperandCells(OP_MSGSTACK);
 }
 
 void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
@@ -155,7 +156,8 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     // The Enter that chose must not also answer the next key wait.
     ClearKey();
     if (r == MENU_CLOSED) {
-        pc += 8; // no jump: the runner sees the program closing at its next check
+        pc += OperandCells(
+            OP_SELECT); // no jump: the runner sees the program closing at its next check
     } else if (r == MENU_CANCEL) {
         pc = nLabel(cancel);
     } else {
@@ -168,7 +170,7 @@ void ScrAdvchrset(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     auto c = [&](int k) { return cell(nCode, pc, k); };
     int16_t front = c(1), ls = c(2), lf = c(3), rs = c(4), rf = c(5), bs = c(6), os = c(7);
     int16_t work = gnLayer(c(8));
-    pc += 8;
+    pc += OperandCells(OP_ADVCHRSET);
     tFrmMAIN& frm = *frmMAIN;
     PicBlt(frm, 0, 0, 480, 240, gnLayer(bs), 0, 0, 480, 240, work, 0);
     // Frames of 160 x 220 side by side: the left character's in the top row, the right's below.
@@ -205,7 +207,7 @@ void ScrAdvmsgbox(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     pic.SetVisible(true);
     InitTextCell(pic, 11);
     printLines(pic, 11, 0, nCode, sText, pc, 3);
-    pc += 5;
+    pc += OperandCells(OP_ADVMSGBOX);
     WaitKey();
     if (hide == 1) {
         pic.SetVisible(false);

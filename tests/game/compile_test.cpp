@@ -132,6 +132,10 @@ TEST_F(Compile, EveryStatementEmitsItsOpcodeAndCells) {
         EXPECT_EQ(items(scr.nCode), want);
         EXPECT_EQ(nCount, int(want.size()) - 1);
         EXPECT_EQ(items(scr.nLabel), Cells{0});
+        // The table the interpreter steps by gives the same cells (battle is the story's own).
+        if (c.cells[0] != OP_BATTLE) {
+            EXPECT_EQ(OperandCells(c.cells[0]), int(c.cells.size()) - 1);
+        }
     }
     // Fields beyond those a statement uses are ignored.
     scr = tScript{};

@@ -77,6 +77,25 @@ struct Script : GameTest {
 
 // --- The run loop ---------------------------------------------------------------------------
 
+// The interpreter leaves pc on the last cell the compiler wrote for each statement that does
+// not jump: it steps over exactly the compiler's operands.
+TEST_F(Script, EachStatementEndsOnTheLastCellTheCompilerWrote) {
+    UseManualClock();
+    for (const char* line :
+         {"wait 0", "miriwait 0", "ginit 9", "flash 0", "midi 2,0", "wave 2,1,-1,1", "flg 1,1",
+          "flgclr 1,2", "status 0,1,0,0", "msgstack 1,a,b,c", "chrmsgbox 0,12,280,62",
+          "msgbox 3,20,60,260,80,0", "msg 3,12,a,b,c,0,0", "chrmsg 0,a,b,c,0,0",
+          "gput 0,0,10,10,2,0,0,10,10,3,0"}) {
+        SCOPED_TRACE(line);
+        compile({line});
+        int16_t pc = 1, sp = 1;
+        Try([&] { ExecScript(scr.nLabel, scr.nCode, scr.sText, pc, sp); },
+            [&](const RuntimeError& e) { ADD_FAILURE() << e.description; });
+        EXPECT_EQ(pc, nCount);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Script, EmptyScriptRunsFromLabelZeroAndReportsAnyOtherLabel) {
     EXPECT_EQ(run(0), RUN_PAST_LAST);
     EXPECT_TRUE(boxes.empty());
