@@ -77,14 +77,15 @@ std::string VoiceFile(int16_t chr, int16_t voice) {
 
 // The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
 // runs and pc stays on the opcode, so the count cell is read next as an opcode.
-void RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-             int16_t& pc, int16_t& sp) {
+void RunLoop(tScriptRun& r) {
+    VbArray<int16_t>& nCode = r.nCode;
+    int16_t& pc = r.pc;
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
         pc = Add16(top, int16_t(1 + OperandCells(OP_LOOP)));
         while (nCode(pc) != OP_ENDLOOP) {
-            ExecScript(nLabel, nCode, sText, pc, sp);
+            ExecScript(r.nLabel, nCode, r.sText, pc, r.sp);
             pc = Add16(pc, 1);
         }
     }
@@ -98,6 +99,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
     int16_t pc = start;
+    tScriptRun run{nLabel, nCode, sText, pc, sp};
     while (pc <= nCode.UBound()) {
         if (gnSkipEnable != VB_FALSE && gnSkipFlg != VB_FALSE) {
             if (frmMAIN && frmMAIN->PIC.Exists(gnLayer(0)))
@@ -108,7 +110,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         bool handled = false;
         if (hook) {
             bool stop = false;
-            handled = hook(nLabel, nCode, sText, pc, sp, stop);
+            handled = hook(run, stop);
             if (stop) return RUN_STOPPED;
         }
         if (!handled) {
@@ -121,7 +123,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
                 pc = Add16(pc, 1); // onto the gosub's label cell
                 break;
             case OP_END: return RUN_ENDED;
-            case OP_LOOP: RunLoop(nLabel, nCode, sText, pc, sp); break;
+            case OP_LOOP: RunLoop(run); break;
             default: ExecScript(nLabel, nCode, sText, pc, sp);
             }
         }
@@ -140,6 +142,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     auto arg = [&](int k) { return nCode(pc + k); };
     auto jump = [&](int k) { pc = nLabel(nCode(pc + k)); };
     const int16_t op = nCode(pc);
+    tScriptRun run{nLabel, nCode, sText, pc, sp};
     auto advance = [&] { pc = int16_t(pc + OperandCells(op)); };
 
     switch (nCode(pc)) {
@@ -247,17 +250,17 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
     // msgstack, select, advchrset, advmsgbox) have their cases here.
-    case OP_GLOAD: ScrGload(nLabel, nCode, sText, pc); break;
-    case OP_GPUT: ScrGput(nLabel, nCode, sText, pc); break;
-    case OP_CHRPUT: ScrChrput(nLabel, nCode, sText, pc); break;
-    case OP_MSG: ScrMsg(nLabel, nCode, sText, pc); break;
-    case OP_MSGBOX: ScrMsgbox(nLabel, nCode, sText, pc); break;
-    case OP_CHRMSGBOX: ScrChrmsgbox(nLabel, nCode, sText, pc); break;
-    case OP_CHRMSG: ScrChrmsg(nLabel, nCode, sText, pc); break;
-    case OP_MSGSTACK: ScrMsgstack(nLabel, nCode, sText, pc); break;
-    case OP_SELECT: ScrSelect(nLabel, nCode, sText, pc); break;
-    case OP_ADVCHRSET: ScrAdvchrset(nLabel, nCode, sText, pc); break;
-    case OP_ADVMSGBOX: ScrAdvmsgbox(nLabel, nCode, sText, pc); break;
+    case OP_GLOAD: ScrGload(run); break;
+    case OP_GPUT: ScrGput(run); break;
+    case OP_CHRPUT: ScrChrput(run); break;
+    case OP_MSG: ScrMsg(run); break;
+    case OP_MSGBOX: ScrMsgbox(run); break;
+    case OP_CHRMSGBOX: ScrChrmsgbox(run); break;
+    case OP_CHRMSG: ScrChrmsg(run); break;
+    case OP_MSGSTACK: ScrMsgstack(run); break;
+    case OP_SELECT: ScrSelect(run); break;
+    case OP_ADVCHRSET: ScrAdvchrset(run); break;
+    case OP_ADVMSGBOX: ScrAdvmsgbox(run); break;
     default: ExecScriptEx(nLabel, nCode, sText, pc, sp);
     }
 }

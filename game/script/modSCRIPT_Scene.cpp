@@ -51,7 +51,9 @@ void modSCRIPT_Scene_Reset() {
     gnTalkLayer = gnTalkSize = gnTalkWidth = gnTalkHeight = 0;
 }
 
-void ScrGload(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrGload(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     int16_t layer = gnLayer(cell(nCode, pc, 1));
     int16_t n = cell(nCode, pc, 2);
     bool mirror = cell(nCode, pc, 3) == 1;
@@ -64,14 +66,18 @@ void ScrGload(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     if (mask) LoadSheet(*frmMAIN, int16_t(layer + 1), Left(path, Len(path) - 4) + "M.BMP", mirror);
 }
 
-void ScrGput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrGput(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     PicBlt(*frmMAIN, c(1), c(2), c(3), c(4), gnLayer(c(5)), c(6), c(7), c(8), c(9), gnLayer(c(10)),
            c(11));
     pc += OperandCells(OP_GPUT);
 }
 
-void ScrChrput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrChrput(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     int16_t whose = c(2);
     // whose 0 is the script's own character, whichever battle slot it fights from.
@@ -81,7 +87,10 @@ void ScrChrput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     pc += OperandCells(OP_CHRPUT);
 }
 
-void ScrMsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrMsg(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t size = cell(nCode, pc, 2);
     int16_t key = cell(nCode, pc, 6);
     int16_t entry = cell(nCode, pc, 7);
@@ -92,7 +101,9 @@ void ScrMsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     if (key == 1) WaitKey();
 }
 
-void ScrMsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrMsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     PictureBox& pic = slotPic(c(1));
     pic.SetVisible(false);
@@ -106,7 +117,9 @@ void ScrMsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     pc += OperandCells(OP_MSGBOX);
 }
 
-void ScrChrmsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrChrmsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     gnTalkLayer = gnLayer(cell(nCode, pc, 1));
     gnTalkSize = cell(nCode, pc, 2);
     gnTalkWidth = cell(nCode, pc, 3);
@@ -114,7 +127,10 @@ void ScrChrmsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     pc += OperandCells(OP_CHRMSGBOX);
 }
 
-void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrChrmsg(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t who = cell(nCode, pc, 1);
     int16_t key = cell(nCode, pc, 5);
     int16_t entry = cell(nCode, pc, 6);
@@ -137,13 +153,20 @@ void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     if (key == 1) WaitKey();
 }
 
-void ScrMsgstack(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrMsgstack(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t e = cell(nCode, pc, 1);
     for (int line = 1; line <= 3; ++line) gsMsgStack(line, e) = textOf(nCode, sText, pc, 1 + line);
     pc += OperandCells(OP_MSGSTACK);
 }
 
-void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrSelect(tScriptRun& run) {
+    Cells& nLabel = run.nLabel;
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     std::vector<tMenuItem> list{{textOf(nCode, sText, pc, 1), -1, 0}};
     for (int i = 1; i <= 3; ++i) {
         const std::string& choice = textOf(nCode, sText, pc, 1 + i);
@@ -166,7 +189,9 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     }
 }
 
-void ScrAdvchrset(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrAdvchrset(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     int16_t front = c(1), ls = c(2), lf = c(3), rs = c(4), rf = c(5), bs = c(6), os = c(7);
     int16_t work = gnLayer(c(8));
@@ -198,7 +223,10 @@ void ScrAdvchrset(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     PicBlt(frm, 0, 0, 480, 240, work, 0, 0, 480, 240, gnLayer(1), 0);
 }
 
-void ScrAdvmsgbox(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrAdvmsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t side = cell(nCode, pc, 1);
     int16_t hide = cell(nCode, pc, 2);
     PictureBox& pic = slotPic(0);
