@@ -9,7 +9,9 @@
 #include "platform/Strings.h"
 #include <vector>
 
-VbArray2<std::string> gsMsgStack(1, 3, 0, 9);
+// Three lines of ten entries, shared by the definition and modSCRIPT_Scene_Reset.
+constexpr int MSG_LINES = 3, LAST_MSG_ENTRY = 9;
+VbArray2<std::string> gsMsgStack(1, MSG_LINES, 0, LAST_MSG_ENTRY);
 int16_t gnTalkLayer = 0;
 int16_t gnTalkSize = 0;
 int16_t gnTalkWidth = 0;
@@ -47,7 +49,7 @@ void printLines(PictureBox& pic, int16_t size, int16_t entry, Cells& nCode, Text
 } // namespace
 
 void modSCRIPT_Scene_Reset() {
-    gsMsgStack.Erase();
+    gsMsgStack.ReDim(1, MSG_LINES, 0, LAST_MSG_ENTRY);
     gnTalkLayer = gnTalkSize = gnTalkWidth = gnTalkHeight = 0;
 }
 

@@ -100,7 +100,8 @@ struct Variable {
     }
 
 // Every program-wide variable of the game's modules, the common modules and the data
-// utility, in the order of ResetGameState.
+// utility, in the order of ResetGameState. Tables are left with other bounds, as a reader
+// that re-dimensions them leaves them: a reset that only empties them is not enough.
 const std::vector<Variable>& variables() {
     static const std::vector<Variable> table = {
         // modCOMMON
@@ -149,32 +150,32 @@ const std::vector<Variable>& variables() {
         VAR(gsMusicFile, gsMusicFile = "M.MID"),
         VAR(gsMciReply, gsMciReply = "stopped"),
         // TYPE_CHRDATA
-        VAR(gsRosterName, gsRosterName(0) = "A"),
-        VAR(gnRosterAbl, gnRosterAbl(0, 0) = 2),
-        VAR(gsRosterDesc, gsRosterDesc(0, 1) = "B"),
-        VAR(gsSkillName, gsSkillName(0) = "C"),
-        VAR(gnSlotChr, gnSlotChr(1) = 5),
-        VAR(gnSlotVar, gnSlotVar(1) = 2),
-        VAR(gnLoadedChrNo, gnLoadedChrNo(0) = 4),
-        VAR(gnLoadedChrVar, gnLoadedChrVar(0) = 1),
-        VAR(gsChrText, gsChrText(0, 0) = "D"),
-        VAR(gnSlotAbl, gnSlotAbl(0, 3) = 6),
-        VAR(gsChrBack, gsChrBack(0) = "E"),
-        VAR(gsCourseName, gsCourseName(0) = "F"),
-        VAR(gsCourseStages, gsCourseStages(0) = "G"),
-        VAR(gsChrRival, gsChrRival(0) = "3"),
-        VAR(gsChrAlg, gsChrAlg(0) = "H"),
-        VAR(gnSlotBgm, gnSlotBgm(0) = 8),
-        VAR(gnSlotWav, gnSlotWav(0, 0) = 9),
-        VAR(gnSlotStartVoice, gnSlotStartVoice(0, 1) = 2),
-        VAR(gsChrMsg, gsChrMsg(0, 1) = "I"),
-        VAR(gnSlotPattern, gnSlotPattern(0, 0) = 3),
+        VAR(gsRosterName, gsRosterName.ReDim(0, 0)),
+        VAR(gnRosterAbl, gnRosterAbl.ReDim(0, 0, 0, 0)),
+        VAR(gsRosterDesc, gsRosterDesc.ReDim(0, 0, 0, 0)),
+        VAR(gsSkillName, gsSkillName.ReDim(0, 0)),
+        VAR(gnSlotChr, gnSlotChr.ReDim(0, 0)),
+        VAR(gnSlotVar, gnSlotVar.ReDim(0, 0)),
+        VAR(gnLoadedChrNo, gnLoadedChrNo.ReDim(0, 0)),
+        VAR(gnLoadedChrVar, gnLoadedChrVar.ReDim(0, 0)),
+        VAR(gsChrText, gsChrText.ReDim(0, 0, 0, 0)),
+        VAR(gnSlotAbl, gnSlotAbl.ReDim(0, 0, 0, 0)),
+        VAR(gsChrBack, gsChrBack.ReDim(0, 0)),
+        VAR(gsCourseName, gsCourseName.ReDim(0, 0)),
+        VAR(gsCourseStages, gsCourseStages.ReDim(0, 0)),
+        VAR(gsChrRival, gsChrRival.ReDim(0, 0)),
+        VAR(gsChrAlg, gsChrAlg.ReDim(0, 0)),
+        VAR(gnSlotBgm, gnSlotBgm.ReDim(0, 0)),
+        VAR(gnSlotWav, gnSlotWav.ReDim(0, 0, 0, 0)),
+        VAR(gnSlotStartVoice, gnSlotStartVoice.ReDim(0, 0, 0, 0)),
+        VAR(gsChrMsg, gsChrMsg.ReDim(0, 0, 0, 0)),
+        VAR(gnSlotPattern, gnSlotPattern.ReDim(0, 0, 0, 0)),
         // modSCRIPT, TYPE_SCRIPT, modSCRIPT_Scene, modANIME, modMENU, TYPE_STORY
         VAR(gnScrStack, gnScrStack.ReDim(0, 5)),
-        VAR(gtCommand, gtCommand(0, 0).sName = "x"),
+        VAR(gtCommand, gtCommand.ReDim(0, 0, 0, 0)),
         VAR(gnNumCmd, gnNumCmd = 3),
-        VAR(gnDemoLabel, gnDemoLabel(2) = 4),
-        VAR(gsMsgStack, gsMsgStack(1, 0) = "J"),
+        VAR(gnDemoLabel, gnDemoLabel.ReDim(0, 0)),
+        VAR(gsMsgStack, gsMsgStack.ReDim(0, 0, 0, 0)),
         VAR(gnTalkLayer, gnTalkLayer = 7),
         VAR(gnTalkSize, gnTalkSize = 2),
         VAR(gnTalkWidth, gnTalkWidth = 100),
