@@ -296,9 +296,11 @@ TEST_F(CourseScreens, CountdownRunsOutIntoGameOver) {
     EXPECT_EQ(script.run(AskContinue), 0);
     double took = SteadySeconds() - start;
     EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    // Ten to zero on whole seconds, a second on 00, the game over for 1.5 s.
-    EXPECT_NEAR(took, 11 + 1.5, 0.05);
-    EXPECT_NEAR(SteadySeconds() - zeroAt, 1 + 1.5, 0.05);
+    // Ten to zero on whole seconds of the time of day, a second on 00, the game over for
+    // 1.5 s (a wait counts tenths from the nearest tenth of the steady clock, whose phase
+    // against the time of day is the real clock's: up to 0.05 s either way).
+    EXPECT_NEAR(took, 11 + 1.5, 0.06);
+    EXPECT_NEAR(SteadySeconds() - zeroAt, 1 + 1.5, 0.06);
     EXPECT_GT(inkOnField(0xFF0000, 50), 0); // "ＧＡＭＥ　ＯＶＥＲ" in blue
     EXPECT_EQ(gnScore(0), 500);
 }
