@@ -478,10 +478,11 @@ void SetDesktopOpener(std::function<bool(const std::string&)> opener) {
 }
 
 bool OpenWithDesktop(const std::string& target) {
-    if (desktopOpener) return desktopOpener(target);
     QString t = QString::fromStdString(target);
     QUrl url =
         t.contains("://") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(HostPath(target)));
+    // The recorder sees what the desktop would get: the address after the path mapping.
+    if (desktopOpener) return desktopOpener(url.toString().toStdString());
     return QDesktopServices::openUrl(url);
 }
 

@@ -1001,11 +1001,6 @@ void Control::SetFontSize(double points) {
     f.size = points;
     SetFont(f);
 }
-void Control::SetFontName(const std::string& name) {
-    Font f = font_;
-    f.name = name;
-    SetFont(f);
-}
 void Control::SetToolTip(const std::string& text) {
     w_->q->setToolTip(QString::fromStdString(text));
 }
@@ -1073,10 +1068,6 @@ void Label::SetCaption(const std::string& s) {
     caption_ = s;
     static_cast<QLabel*>(w_->q)->setText(QString::fromStdString(s));
 }
-void Label::SetTransparent(bool on) {
-    transparent_ = on;
-    setColours(w_->q, back_, fore_, !on);
-}
 void Label::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLabel*>(w_->q)->setAlignment(h | Qt::AlignTop);
@@ -1087,11 +1078,11 @@ void Label::SetBorder(bool on) {
 }
 void Label::SetBackColor(uint32_t c) {
     back_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 void Label::SetForeColor(uint32_t c) {
     fore_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 
 // Text box.
@@ -1141,18 +1132,12 @@ void TextBox::SetLocked(bool on) {
 bool TextBox::Locked() const {
     return static_cast<QLineEdit*>(w_->q)->isReadOnly();
 }
-void TextBox::SetMaxLength(int n) {
-    static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767);
-}
 void TextBox::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLineEdit*>(w_->q)->setAlignment(h | Qt::AlignVCenter);
 }
 void TextBox::SetBorder(bool on) {
     static_cast<QLineEdit*>(w_->q)->setFrame(on);
-}
-void TextBox::SetSelStart(int pos) {
-    static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos);
 }
 void TextBox::SetInputMethod(bool on) {
     w_->q->setAttribute(Qt::WA_InputMethodEnabled, on);
@@ -1308,26 +1293,44 @@ void DirList::reload() {
     }
 }
 
-// Timer.
+// Timer. Its ticks fall due on the program's clock: the toolkit's timer only wakes the
+// event loop when the next tick should be due in real time, and a tick fires once the clock
+// has reached it. So a timer follows a change of the clock's speed at its next tick, and
+// under the manual clock it fires when the clock is advanced past its tick.
 struct Timer::Impl {
     QTimer t;
+    double due = 0; // the next tick, in clock seconds
+    void arm() {
+        double wait = RealSecondsToBlock(due - SteadySeconds());
+        t.start(int(std::ceil(wait * 1000.0)));
+    }
 };
 Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalMs) {
+    d_->t.setSingleShot(true);
+    d_->t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d_->t, &QTimer::timeout, [this] {
-        if (onTimer) onTimer();
+        if (!enabled_) return;
+        double now = SteadySeconds();
+        if (now < d_->due) {
+            d_->arm();
+            return;
+        }
+        // Late ticks are not made up for, as the toolkit's own timers do not.
+        d_->due += interval_ / 1000.0;
+        if (d_->due <= now) d_->due = now + interval_ / 1000.0;
+        d_->arm();
+        if (onTimer) onTimer(); // last: the handler may stop or delete the timer
     });
 }
 Timer::~Timer() = default;
-void Timer::SetInterval(int ms) {
-    interval_ = ms;
-    d_->t.setInterval(RealMs(ms));
-}
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
-    if (enabled_)
-        d_->t.start(RealMs(interval_));
-    else
+    if (enabled_) {
+        d_->due = SteadySeconds() + interval_ / 1000.0;
+        d_->arm();
+    } else {
         d_->t.stop();
+    }
 }
 
 // ---------------------------------------------------------------- yield
@@ -1364,10 +1367,10 @@ constexpr int PLAIN_REST_MS = 2;
 constexpr int LONGEST_BLOCK_MS = 1000;
 
 // Real milliseconds to block until the program clock reaches `deadline`, rounded up so that
-// the wait ends at or just after it; 0 when it has passed. The one place that turns program
-// time into real time for the waits.
+// the wait ends at or just after it; 0 when it has passed or the clock is the tests' manual
+// one. The one place that turns program time into real time for the waits.
 int realMsToBlockUntil(double deadline) {
-    double ms = (deadline - SteadySeconds()) * 1000.0 / TimeScale();
+    double ms = RealSecondsToBlock(deadline - SteadySeconds()) * 1000.0;
     if (!(ms > 0)) return 0;
     return ms >= LONGEST_BLOCK_MS ? LONGEST_BLOCK_MS : int(std::ceil(ms));
 }
@@ -1388,14 +1391,24 @@ void blockForEvents(int ms) {
     d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake->stop();
 }
+
+std::function<void()> yieldHook;
 } // namespace
 
+void SetYieldHook(std::function<void()> hook) {
+    yieldHook = std::move(hook);
+}
 void DoEvents() {
+    if (yieldHook) yieldHook();
     if (!app) return;
-    if (!processPending()) blockForEvents(PLAIN_REST_MS);
+    // Nothing pending: wait for the next event, at most two milliseconds, so that a polling
+    // loop does not spin. Under the manual clock no real time is spent: its time passes only
+    // when it is advanced.
+    if (!processPending() && RealSecondsToBlock(0.002) > 0) blockForEvents(PLAIN_REST_MS);
 }
 
 void DoEventsUntil(double deadline) {
+    if (yieldHook) yieldHook();
     if (!app) return;
     if (!processPending()) blockForEvents(realMsToBlockUntil(deadline));
 }

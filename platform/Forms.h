@@ -80,7 +80,6 @@ class Control {
     // Position inside the container and size, in pixels.
     virtual void Move(int left, int top, int width, int height);
     void SetLeft(int v) { Move(v, Top(), Width(), Height()); }
-    void SetTop(int v) { Move(Left(), v, Width(), Height()); }
     void SetWidth(int v) { Move(Left(), Top(), v, Height()); }
     void SetHeight(int v) { Move(Left(), Top(), Width(), v); }
     bool Visible() const;
@@ -96,7 +95,6 @@ class Control {
     virtual void SetFont(const Font& f);
     // Font changes: the size in points, the name as the program writes it ("ＭＳ ゴシック").
     void SetFontSize(double points);
-    void SetFontName(const std::string& name);
     // The text shown while the pointer rests on the control ("" shows none).
     void SetToolTip(const std::string& text);
     std::string ToolTip() const;
@@ -169,15 +167,13 @@ class Label : public Control {
     const std::string& Caption() const { return caption_; }
     // Shows the text; fires nothing.
     void SetCaption(const std::string& s);
-    void SetTransparent(bool on); // back style 0
-    void SetAlignment(int a);     // 0 left, 1 right, 2 centre
+    void SetAlignment(int a); // 0 left, 1 right, 2 centre
     void SetBorder(bool on);
     void SetBackColor(uint32_t c) override;
     void SetForeColor(uint32_t c) override;
 
   private:
     std::string caption_;
-    bool transparent_ = false;
 };
 
 // A one-line entry box.
@@ -191,12 +187,8 @@ class TextBox : public Control {
     // A locked box shows its text but takes no typing.
     void SetLocked(bool on);
     bool Locked() const;
-    // The most characters the player can type; 0 or less means no limit.
-    void SetMaxLength(int n);
     void SetAlignment(int a); // 0 left, 1 right, 2 centre
     void SetBorder(bool on);
-    // Puts the cursor before character pos (from 0).
-    void SetSelStart(int pos);
     // On (the default), the system's input method may compose into the box; off, the box
     // gets the keys themselves.
     void SetInputMethod(bool on);
@@ -277,8 +269,7 @@ class Timer {
     // Created disabled.
     explicit Timer(int intervalMs = 0);
     ~Timer();
-    // Milliseconds between ticks; a running timer starts its count afresh.
-    void SetInterval(int ms);
+    // Milliseconds between ticks.
     int Interval() const { return interval_; }
     // Starts (from now) or stops the ticking; a timer with interval 0 stays disabled.
     void SetEnabled(bool on);

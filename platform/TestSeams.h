@@ -58,10 +58,16 @@ void SetModalResponder(std::function<void(Form&)> responder);
 // instead of the screen, and its result is the answer.
 void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);
 
+// Installs (or with nullptr removes) a hook that every DoEvents calls first, before it
+// processes events: a test running a screen under the manual clock advances the clock
+// there, so that the screen's waits and timers see time pass step by step.
+void SetYieldHook(std::function<void()> hook);
+
 // ---- the desktop
 
 // Installs (or with nullptr removes) the recorder of OpenWithDesktop: every open goes to it
-// instead of the desktop, and its result is OpenWithDesktop's.
+// instead of the desktop, as the address the desktop would get (a file as a file:// address
+// of its host path, found without regard to letter case), and its result is OpenWithDesktop's.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // Makes InstalledDataFolder look beside this folder as if the program ran from it (""

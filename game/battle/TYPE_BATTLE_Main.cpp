@@ -131,7 +131,7 @@ bool enterPressed() {
 // clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
     bool enter = false;
-    while (gnMode != 9999 && !demoEnded()) {
+    while (gnMode != MODE_END && !demoEnded()) {
         // Only a press of Enter sends the entry. A held Enter repeats its key-down, and each
         // repeat would judge the entry again: every one a miss on the empty entry of the word
         // drawn again.
@@ -142,7 +142,7 @@ void runRace() {
         enter = false;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && !enter && gnMode != 9999 && !demoEnded()) {
+        while (SteadySeconds() < until && !enter && gnMode != MODE_END && !demoEnded()) {
             DoEventsUntil(until);
             enter = enterPressed();
         }
@@ -150,7 +150,7 @@ void runRace() {
 }
 
 bool closing() {
-    return gnMode == 9999;
+    return gnMode == MODE_END;
 }
 
 } // namespace
@@ -181,6 +181,7 @@ int16_t Main_Battle() {
     }
 
     // Set-up.
+    phase = "INIT";
     step(InitBattle);
     step(loadAnimeScripts);
     step(LoadBattlePics);
@@ -214,6 +215,7 @@ int16_t Main_Battle() {
     // Rounds.
     int16_t round = 1;
     do {
+        phase = "INIT";
         step(InitRound);
         if (round == 1) {
             step([] {

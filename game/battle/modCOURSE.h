@@ -17,7 +17,7 @@ extern int32_t gnSkillWinCnt;
 void modCOURSE_Reset();
 
 // Runs the course of gnSubMode (3100 one player or challenge, 1010 the idle demo):
-// 9999 when the program is closing, else 1000 (the title).
+// MODE_END when the program is closing, else MODE_TITLE.
 int16_t Main_Course();
 // The opponent of a stage: character, variant and skill, from the player's stage string
 // gsCourseStages(0), the random mode, the rival rule and the challenge list.

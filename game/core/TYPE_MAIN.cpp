@@ -1,14 +1,26 @@
 #include "game/core/TYPE_MAIN.h"
+#include "common/frmFILESEL.h"
+#include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modKANAINPUT.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
 #include "game/screens/modTitle.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "game/script/TYPE_STORY.h"
+#include "game/script/modANIME.h"
+#include "game/script/modCompile.h"
+#include "game/script/modMENU.h"
+#include "game/script/modSCRIPT.h"
+#include "game/script/modSCRIPT_Scene.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <cstdio>
@@ -43,6 +55,32 @@ void TYPE_MAIN_Reset() {
     gnSelMax = 0;
     gsSelUse.clear();
     gsChrPoints.clear();
+}
+
+void ResetGameState() {
+    // Common modules.
+    modCOMMON_Reset();
+    frmFILESEL_Reset();
+    // Game state, start-up files, media, data.
+    TYPE_MAIN_Reset();
+    TYPE_INIT_Reset();
+    modGRAPHIC_Reset();
+    modWAVEMIX_Reset();
+    modMIDI_Reset();
+    TYPE_CHRDATA_Reset();
+    // Scripts.
+    modCompile_Reset();
+    modSCRIPT_Reset();
+    TYPE_SCRIPT_Reset();
+    modSCRIPT_Scene_Reset();
+    modANIME_Reset();
+    modMENU_Reset();
+    TYPE_STORY_Reset();
+    // Battle (with its hit resolution and loop), statistics, course, screens.
+    TYPE_BATTLE_Reset();
+    modSTATS_Reset();
+    modCOURSE_Reset();
+    TYPE_CHRSELECT_Reset();
 }
 
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";

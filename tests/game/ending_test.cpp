@@ -17,6 +17,7 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
+#include "tests/GameTest.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -42,12 +43,13 @@ Box boxOf(const Surface& s, uint32_t colour) {
 }
 
 // A data folder with the ending's music, a logo and an ending sheet for character 5.
-struct EndingTest : ::testing::Test {
+struct EndingTest : GameTest {
     ConfigScope config;
     TempDir data;
     NoMessageBoxes noBoxes;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         for (int n : {4, 23})
             data.write("MUSIC/MUSIC" + ZeroPad(n, 2) + ".MID", audiofix::OneNoteMidi(0.2, 0.4));
         Surface logo(356, 72);

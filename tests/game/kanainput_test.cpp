@@ -19,9 +19,10 @@
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
-#include "tests/game/FastClock.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
 #include <algorithm>
@@ -70,7 +71,7 @@ const KeyRow ROWS[] = {
     {{41}, U"ー", U"ろ", "`", "\0"}, // the stand-in for the yen and RO keys
 };
 
-class KanaEntry : public ::testing::Test {
+class KanaEntry : public GameTest {
   protected:
     ConfigScope config; // F4 keeps the way of typing in keyduel.ini: a folder of the test's own
     tFrmMAIN* m = nullptr;
@@ -255,7 +256,7 @@ TEST_F(KanaEntry, GuideNamesTheNextKey) {
 }
 
 TEST_F(KanaEntry, EveryDemoWordTypedByItsKeysGivesTheWordAndWins) {
-    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     int files = 0, typed = 0;
     for (const auto& f : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
         TextReader in(f.path().string());
@@ -363,7 +364,7 @@ TEST(KanaCommandLine, InputTakesKanaOrRomajiAndRefusesTheRest) {
 }
 
 TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
-    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     TempDir dir;
     fs::copy(KEYDUEL_DEMO_DIR, dir.path, fs::copy_options::recursive);
     // Two words romaji types and the kana layout does not: ゐ (wyi), full-width letters.
@@ -392,15 +393,14 @@ TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
 
 // A whole battle on the demo data in kana mode: a typist at the real window types each word
 // it is shown by its keys at once and taps Enter.
-struct KanaBattle : ::testing::Test {
+struct KanaBattle : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
 
     void SetUp() override {
-        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         gsDataPath = KEYDUEL_DEMO_DIR;
         gsProject = "DUEL";
         GetTextList();
@@ -437,7 +437,8 @@ struct KanaBattle : ::testing::Test {
     }
 };
 
-TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
+TEST_F(KanaBattle, WonAgainstTheComputerByKanaKeys) {
+    UseFastClock();
     int exchange = 0, heldTicks = 0, typedWords = 0;
     bool enterHeld = false;
     script.everyTick = [&] {
@@ -470,10 +471,6 @@ TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
     EXPECT_EQ(gtStatsBattle.nMissed, 0);
     EXPECT_GT(StatsKanaPm(gtStatsBattle), 0);
     EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
-}
-
-TEST(KanaBattleFast, BattleUnderAFastClock) {
-    RunUnderFastClock("KanaBattle.DISABLED_*");
 }
 
 } // namespace

@@ -9,12 +9,13 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 // The options screen on a small data folder; the player presses Enter on the rows of a plan,
 // one press each time the menu comes up.
-struct OptionTest : ::testing::Test {
+struct OptionTest : GameTest {
     TempDir data;
     NoMessageBoxes noBoxes;
     InputScript script;
@@ -23,10 +24,9 @@ struct OptionTest : ::testing::Test {
     bool pressed = false;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
-        TYPE_MAIN_Reset();
-        modCOMMON_Reset();
         gsDataPath = data.str();
         ShownMainWindow();
         SetDefault();
@@ -46,7 +46,6 @@ struct OptionTest : ::testing::Test {
             pressed = true;
         };
     }
-    void TearDown() override { modCOMMON_Reset(); }
     // The menu waits for a choice: its box is up with a row under the cursor.
     static bool choosing() {
         if (!frmMAIN->PIC(0).Visible()) return false;
@@ -158,8 +157,8 @@ TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
 
 TEST_F(OptionTest, ClosingKeepsTheChangesOutOfTheFile) {
     plan = {1};
-    script.at(1.0, [] { gnMode = 9999; });
-    EXPECT_EQ(run(), 9999);
+    script.at(1.0, [] { gnMode = MODE_END; });
+    EXPECT_EQ(run(), MODE_END);
     EXPECT_EQ(gtSetting.nHP, 2); // changed in memory
     EXPECT_EQ(savedFile(), "");
     EXPECT_FALSE(frmMAIN->PIC(0).Visible());

@@ -15,6 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
@@ -36,7 +38,7 @@ std::string katakana(const std::string& s) {
 
 // The person's side of an exchange in the real window: words set as the set-up sets them,
 // keys sent to the window as the keyboard sends them.
-class RomajiEntry : public ::testing::Test {
+class RomajiEntry : public GameTest {
   protected:
     TempDir dir;
     tFrmMAIN* m = nullptr;
@@ -57,10 +59,7 @@ class RomajiEntry : public ::testing::Test {
         InitExchange();
         gfComSpeed = 1000; // the computer waits
     }
-    void TearDown() override {
-        m->fraTYPES->SetVisible(false);
-        modCOMMON_Reset();
-    }
+    void TearDown() override { m->fraTYPES->SetVisible(false); }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {
         InitExchange();
@@ -381,13 +380,14 @@ TEST_F(RomajiEntry, GuideCoversNothingInTheTypingFrame) {
     EXPECT_LE(g.Top() + g.Height(), m->fraTYPES->Height() - 2);
 }
 
+struct DemoWords : GameTest {};
+
 // Every word of every demo word file, typed through the box in the spelling the guide shows
 // and confirmed; the guide at each key is the rest of that spelling. The common alternatives
 // (kunrei-shiki, n' and x-forms) compose the same words.
-TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
+TEST_F(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!std::filesystem::exists(std::filesystem::path(demo) / "TEXT"))
-        GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     tFrmMAIN& m = ShownMainWindow();
     m.fraTYPES->SetVisible(true);
     NoMessageBoxes noBoxes;

@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ void setDefaultMasks() {
 
 // A data folder with one project whose MAKEDATA.TXT the test writes; the start-up masks
 // at their defaults; any message box fails the test.
-struct Scenario : ::testing::Test {
+struct Scenario : GameTest {
     NoMessageBoxes noBoxes;
     TempDir data;
     fs::path win = GetWinDir();
@@ -257,7 +259,7 @@ TEST_F(Scenario, ListsAreRebuiltFromTheStartAndKeptWhenNothingQualifies) {
 // usable, and the roster of that many characters then loads without a box.
 TEST_F(Scenario, DemoTableUnlocksEveryFighterButTheStoryCast) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!FileExists(PathJoin(demo, "PROJVAVUZO2.TXT"))) GTEST_SKIP() << "no demo folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     TextReader list(PathJoin(demo, "PROJVAVUZO2.TXT"));
     list.ReadField();
     std::string project = list.ReadField();

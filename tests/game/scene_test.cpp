@@ -11,6 +11,7 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,19 +20,14 @@ constexpr uint32_t BLACK = 0x000000;
 
 // The scene statements on the real main window: each test compiles a few lines and runs them
 // statement by statement, with a timer playing the player's keys.
-struct SceneTest : ::testing::Test {
+struct SceneTest : GameTest {
     NoMessageBoxes noBoxes;
     InputScript script;
     tScript scr;
     int16_t nCount = 0;
 
-    static void reset() {
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
-        modSCRIPT_Reset();
-        modSCRIPT_Scene_Reset();
-        gnMode = MODE_TITLE;
-    }
+    // The game as it starts (GameTest), at the title.
+    static void reset() { gnMode = MODE_TITLE; }
     void SetUp() override {
         ShownMainWindow();
         reset();
@@ -244,7 +240,7 @@ TEST_F(SceneTest, SelectRoutesABlankChoiceGapByTheChosenLine) {
 }
 
 TEST_F(SceneTest, SelectMakesNoJumpWhenTheProgramCloses) {
-    at(0.2, [] { gnMode = 9999; });
+    at(0.2, [] { gnMode = MODE_END; });
     compile({"select ,はい,いいえ,,1,2,0,0", "no", "no"});
     int16_t pc = script.run([&] { return exec(1); });
     EXPECT_EQ(pc, 9);
@@ -311,6 +307,7 @@ TEST_F(SceneTest, AdvchrsetComposesBackgroundCharactersAndOverlay) {
 }
 
 TEST_F(SceneTest, AdvmsgboxAlwaysWaitsForAKeyAndHidesWithHideOne) {
+    UseManualClock();
     for (int hide : {0, 1}) {
         blank(7, 32, 32);
         bool shownWhileWaiting = false;
@@ -320,7 +317,8 @@ TEST_F(SceneTest, AdvmsgboxAlwaysWaitsForAKeyAndHidesWithHideOne) {
         });
         double start = SteadySeconds();
         auto ends = run({"advmsgbox 1," + std::to_string(hide) + ",こんにちは,,"});
-        EXPECT_GE(SteadySeconds() - start, 0.25) << hide;
+        // Until the key, and with hide 1 the box's fade of 0.05 s.
+        EXPECT_NEAR(SteadySeconds() - start, hide == 1 ? 0.35 : 0.3, 0.02) << hide;
         EXPECT_EQ(ends, std::vector<int16_t>{6});
         EXPECT_TRUE(shownWhileWaiting) << hide;
         EXPECT_EQ(pic(7).Visible(), hide == 0) << hide;

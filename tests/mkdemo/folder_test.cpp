@@ -6,6 +6,7 @@
 #include "tests/mkdemo/DemoTree.h"
 #include "tools/mkdemo/Roster.h"
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -105,11 +106,16 @@ MidiInfo ParseMidi(const std::string& f) {
 
 } // namespace
 
+// The build's folder and a fresh run of the generator as a command. The command must run
+// where there is no display (a terminal, ssh, a script), so it is started with every display
+// variable removed.
 TEST(MkdemoFolder, TwoRunsWriteTheSameBytes) {
-    TempDir second;
-    std::string error;
-    ASSERT_TRUE(MakeDemo(second.str(), error)) << error;
-    auto a = TreeFiles(DemoTree()), b = TreeFiles(second.str());
+    TempDir out;
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                      KEYDUEL_BIN_DIR + "/tools/mkdemo/keyduel-mkdemo' '" + out.str() +
+                      "/demo' > '" + out.str() + "/log' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << out.read("log");
+    auto a = TreeFiles(DemoTree()), b = TreeFiles(out.str() + "/demo");
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [rel, bytes] : a) {
         auto it = b.find(rel);
