@@ -7,6 +7,7 @@
 #include "platform/TestSeams.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
@@ -1235,4 +1237,98 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MR_OK;
+}
+
+// ---------------------------------------------------------------- settings controls
+
+// Slider.
+namespace {
+// A key that moves the slider is a finished choice, as letting the handle go is.
+struct SliderWidget : Hooked<QSlider> {
+    Slider* owner = nullptr;
+    SliderWidget() : Hooked<QSlider>(Qt::Horizontal) {}
+    void keyPressEvent(QKeyEvent* e) override {
+        int before = value();
+        Hooked<QSlider>::keyPressEvent(e);
+        if (value() != before && owner && owner->onRelease) owner->onRelease();
+    }
+};
+} // namespace
+
+Slider::Slider(Container* parent, int index) : Control(parent, index, new SliderWidget()) {
+    auto* s = static_cast<SliderWidget*>(w_->q);
+    s->owner = this;
+    s->setFocusPolicy(Qt::StrongFocus);
+    s->setPageStep(10);
+    QObject::connect(s, &QSlider::valueChanged, [this](int) {
+        if (onChange) onChange();
+    });
+    QObject::connect(s, &QSlider::sliderReleased, [this] {
+        if (onRelease) onRelease();
+    });
+}
+void Slider::SetRange(int min, int max) {
+    static_cast<QSlider*>(w_->q)->setRange(min, max);
+}
+void Slider::SetValue(int v) {
+    static_cast<QSlider*>(w_->q)->setValue(v);
+}
+int Slider::Value() const {
+    return static_cast<QSlider*>(w_->q)->value();
+}
+
+// Check box.
+CheckBox::CheckBox(Container* parent, int index) : Control(parent, index, new Hooked<QCheckBox>()) {
+    auto* c = static_cast<QCheckBox*>(w_->q);
+    c->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(c, &QCheckBox::toggled, [this](bool) {
+        if (onChange) onChange();
+    });
+}
+void CheckBox::SetCaption(const std::string& s) {
+    static_cast<QCheckBox*>(w_->q)->setText(QString::fromStdString(s));
+}
+bool CheckBox::Value() const {
+    return static_cast<QCheckBox*>(w_->q)->isChecked();
+}
+void CheckBox::SetValue(bool on) {
+    static_cast<QCheckBox*>(w_->q)->setChecked(on);
+}
+
+// Combo box.
+ComboBox::ComboBox(Container* parent, int index) : Control(parent, index, new Hooked<QComboBox>()) {
+    auto* c = static_cast<QComboBox*>(w_->q);
+    c->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) {
+        if (onChange) onChange();
+    });
+}
+void ComboBox::AddItem(const std::string& s) {
+    static_cast<QComboBox*>(w_->q)->addItem(QString::fromStdString(s));
+}
+void ComboBox::Clear() {
+    static_cast<QComboBox*>(w_->q)->clear();
+}
+int ComboBox::ListCount() const {
+    return static_cast<QComboBox*>(w_->q)->count();
+}
+int ComboBox::ListIndex() const {
+    return static_cast<QComboBox*>(w_->q)->currentIndex();
+}
+void ComboBox::SetListIndex(int i) {
+    if (i >= 0 && i < ListCount()) static_cast<QComboBox*>(w_->q)->setCurrentIndex(i);
+}
+std::string ComboBox::Text() const {
+    return static_cast<QComboBox*>(w_->q)->currentText().toStdString();
+}
+
+void SetAppFocusHandler(std::function<void(bool active)> handler) {
+    static std::function<void(bool)> current;
+    static bool connected = false;
+    current = std::move(handler);
+    if (connected || !app) return;
+    connected = true;
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState st) {
+        if (current) current(st == Qt::ApplicationActive);
+    });
 }

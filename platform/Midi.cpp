@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fluidsynth.h>
@@ -36,6 +37,9 @@ constexpr size_t MAX_CACHED_BYTES = 8u << 20;
 // this long, then restarts, so its buffer stays bounded (about 53 MB at 44.1 kHz stereo).
 constexpr double MAX_PIECE_SECONDS = 300.0;
 constexpr int RENDER_BLOCK = 1024; // frames synthesised in one step
+
+// The music's volume in percent (see SetMusicVolume); read by the hook and the synthesis.
+std::atomic<int> musicPercent{100};
 
 struct Reader {
     const std::string& b;
@@ -223,6 +227,12 @@ struct Synthesis {
             const size_t capacity = r.samples.size() / 2;
             size_t at = 0;
             while (at < capacity && !r.cancel.load(std::memory_order_relaxed)) {
+                // Silence is not synthesised: at 0 % the synthesis rests until the music
+                // is heard again (the piece's clock goes on in the hook).
+                if (musicPercent.load(std::memory_order_relaxed) == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    continue;
+                }
                 size_t n = std::min<size_t>(RENDER_BLOCK, capacity - at);
                 int16_t* out = r.samples.data() + 2 * at;
                 fluid_synth_write_s16(synth, int(n), out, 0, 2, out, 1, 2);
@@ -301,12 +311,19 @@ void musicHook(void*, Uint8* stream, int len) {
         size_t ready = piece->ready.load(std::memory_order_acquire);
         bool done = piece->done.load(std::memory_order_acquire);
         const int16_t* in = piece->samples.data();
-        for (; i < frames && position < ready; ++i, ++position) {
-            if (deviceChannels == 2) {
-                out[2 * i] = in[2 * position];
-                out[2 * i + 1] = in[2 * position + 1];
-            } else {
-                out[i] = int16_t((in[2 * position] + in[2 * position + 1]) / 2);
+        const int vol = musicPercent.load(std::memory_order_relaxed);
+        if (vol == 0) {
+            // Muted: the piece's time goes on in silence, without waiting for samples.
+            position = std::min(position + frames, piece->pieceFrames);
+        } else {
+            for (; i < frames && position < ready; ++i, ++position) {
+                int l = in[2 * position] * vol / 100, r = in[2 * position + 1] * vol / 100;
+                if (deviceChannels == 2) {
+                    out[2 * i] = int16_t(l);
+                    out[2 * i + 1] = int16_t(r);
+                } else {
+                    out[i] = int16_t((l + r) / 2);
+                }
             }
         }
         // A piece whose synthesis stopped short has ended where its samples end.
@@ -421,6 +438,17 @@ void MidiClose() {
     }
     Mix_HookMusic(nullptr, nullptr);
     AudioDeviceRelease();
+}
+
+// The mixer's music volume is recorded for the mixer, but a hooked stream is mixed as it
+// is written, so the hook applies the same level to the samples it copies.
+void SetMusicVolume(int percent) {
+    musicPercent = std::clamp(percent, 0, 100);
+    Mix_VolumeMusic((musicPercent * MIX_MAX_VOLUME + 50) / 100);
+}
+
+int MusicVolume() {
+    return musicPercent.load();
 }
 
 bool MidiRenderFinished() {

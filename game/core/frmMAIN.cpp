@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/core/frmDEBUG.h"
+#include "game/core/frmSETTINGS.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modMIDI.h"
@@ -109,6 +110,7 @@ void LoadFrmMAIN() {
         SaveExtraSetting("window", "scale", std::to_string(scale));
         SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
     };
+    LoadFrmSETTINGSValues(); // the volumes, auto-pause and the colour set
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
     m.PIC.SetFactory([&m, &f](int i) {
@@ -178,6 +180,9 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         ToggleFrmSTATS();
     } else if (keyCode == KEY_F2) {
         ToggleRomajiGuide();
+    } else if (keyCode == SETTINGS_KEY) {
+        ShowFrmSETTINGS();
+        return; // the window took the keys; the game sees no press
     } else if (keyCode == KEY_ESCAPE && gnSkipEnable == VB_TRUE) {
         gnSkipFlg = VB_TRUE;
     }

@@ -950,7 +950,7 @@ void printFindings() {
 }
 
 const char* const USAGE =
-    "Usage: keyduel [--check [DIR]] [--stats] [--help] [--version]\n"
+    "Usage: keyduel [--check [DIR]] [--stats] [--settings] [--help] [--version]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
     "\n"
@@ -960,6 +960,8 @@ const char* const USAGE =
     "                 there is no error, 1 when there is, 2 when DIR cannot be read.\n"
     "  --stats        print the summary of your typing history (speed, accuracy,\n"
     "                 the kana you miss most)\n"
+    "  --settings     open the settings window alone (volumes, guide, window,\n"
+    "                 pause, colours) and end when it is closed\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 

@@ -1,0 +1,228 @@
+#include "game/core/frmSETTINGS.h"
+#include "common/modCOMMON.h"
+#include "common/modDATAPATH.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/core/TYPE_MAIN.h"
+#include "game/core/frmMAIN.h"
+#include "game/core/modEXTRA.h"
+#include "game/media/modMIDI.h"
+#include "game/media/modWAVEMIX.h"
+#include "platform/Midi.h"
+#include "platform/Strings.h"
+#include "platform/WaveMix.h"
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+int16_t gnMusicVolume = 100;
+int16_t gnEffectVolume = 100;
+bool gbAutoPause = true;
+int16_t gnColourSet = 0;
+tFrmSETTINGS* frmSETTINGS = nullptr;
+
+namespace {
+constexpr int WIDTH = 400;   // the window's client width at scale 1
+constexpr int ROW = 28;      // one row of controls
+constexpr int VALUE_X = 132; // where the controls of a row start
+constexpr int MAX_SCALE = 3; // the window grows with the main window up to this multiple
+
+int16_t percentOf(const std::string& v, int16_t def) {
+    if (v.empty()) return def;
+    return int16_t(std::clamp(std::atoi(v.c_str()), 0, 100));
+}
+
+void applyVolumes() {
+    SetMusicVolume(gnMusicVolume);
+    SetEffectVolume(gnEffectVolume);
+}
+
+bool guideShown() {
+    if (gnRomajiGuide == -2) return GetExtraSetting("Romaji", "Guide", "1") != "0";
+    return gnRomajiGuide == VB_TRUE;
+}
+
+// The main window's scale choice, through the handler that keeps it in keyduel.ini.
+void setScale(int scale, bool full) {
+    if (!frmMAIN) return;
+    Form& f = frmMAIN->form;
+    f.SetPixelScale(scale, full);
+    if (f.onPixelScaleChange) f.onPixelScaleChange(f.PixelScale(), f.IsFullScreen());
+}
+
+// An effect at the chosen level, so the player hears what the slider set.
+void previewEffect() {
+    if (gnMixSession != 0) PlaySE(1, 1);
+}
+
+std::string percentText(int v) {
+    return Str(long(v)) + "%";
+}
+
+void build(tFrmSETTINGS& d, int k) {
+    Form& f = d.form;
+    f.SetCaption("設定");
+    Font font;
+    font.size = 9 * k;
+    auto place = [&](Control& c, int x, int y, int w, int h) {
+        c.Move(x * k, y * k, w * k, h * k);
+        c.SetFont(font);
+    };
+    d.lblNAME.SetFactory([&f](int i) { return std::make_unique<Label>(&f, i); });
+    int y = 10, tab = 0;
+    auto title = [&](int i, const char* text) {
+        Label& l = d.lblNAME.Load(i);
+        place(l, 10, y + 4, VALUE_X - 14, 18);
+        l.SetCaption(text);
+    };
+    auto slider = [&](int i, const char* text, std::unique_ptr<Slider>& s,
+                      std::unique_ptr<Label>& value, int16_t& target, bool music) {
+        title(i, text);
+        s = std::make_unique<Slider>(&f);
+        place(*s, VALUE_X, y, WIDTH - VALUE_X - 60, 24);
+        s->SetRange(0, 100);
+        s->SetValue(target);
+        s->SetTabIndex(tab++);
+        value = std::make_unique<Label>(&f);
+        place(*value, WIDTH - 52, y + 4, 44, 18);
+        value->SetCaption(percentText(target));
+        Slider* sp = s.get();
+        Label* vp = value.get();
+        s->onChange = [sp, vp, &target, music] {
+            target = int16_t(sp->Value());
+            vp->SetCaption(percentText(target));
+            applyVolumes();
+            SaveExtraSetting("Sound", music ? "Music" : "Effects", Str(long(target)));
+        };
+        // An effect is heard when the handle is let go (the music is heard all along).
+        if (!music) s->onRelease = previewEffect;
+        y += ROW;
+    };
+    auto check = [&](const char* text, std::unique_ptr<CheckBox>& c, bool on) {
+        c = std::make_unique<CheckBox>(&f);
+        place(*c, VALUE_X, y, WIDTH - VALUE_X - 10, 22);
+        c->SetCaption(text);
+        c->SetValue(on);
+        c->SetTabIndex(tab++);
+        y += ROW;
+    };
+
+    slider(0, "音楽の音量", d.sldMUSIC, d.lblMUSIC, gnMusicVolume, true);
+    slider(1, "効果音の音量", d.sldEFFECT, d.lblEFFECT, gnEffectVolume, false);
+    title(2, "ローマ字");
+    check("ガイドを表示する (F2)", d.chkGUIDE, guideShown());
+    d.chkGUIDE->onChange = [] {
+        if (guideShown() != frmSETTINGS->chkGUIDE->Value()) ToggleRomajiGuide();
+    };
+    // The input method's row (romaji or kana) comes here once kana input exists.
+
+    title(3, "画面の倍率");
+    d.cboSCALE = std::make_unique<ComboBox>(&f);
+    place(*d.cboSCALE, VALUE_X, y, 100, 24);
+    int most = frmMAIN ? std::max(1, frmMAIN->form.MaxPixelScale()) : 1;
+    for (int s = 1; s <= most; ++s) d.cboSCALE->AddItem(Str(long(s)) + "倍");
+    int now = frmMAIN ? std::clamp(frmMAIN->form.PixelScale(), 1, most) : 1;
+    d.cboSCALE->SetListIndex(now - 1);
+    d.cboSCALE->SetTabIndex(tab++);
+    d.cboSCALE->onChange = [] {
+        setScale(frmSETTINGS->cboSCALE->ListIndex() + 1, frmSETTINGS->chkFULL->Value());
+    };
+    y += ROW;
+    check("全画面表示 (F11)", d.chkFULL, frmMAIN && frmMAIN->form.IsFullScreen());
+    d.chkFULL->onChange = [] {
+        setScale(frmSETTINGS->cboSCALE->ListIndex() + 1, frmSETTINGS->chkFULL->Value());
+    };
+
+    title(4, "一時停止");
+    check("ウィンドウから離れたら止める", d.chkPAUSE, gbAutoPause);
+    d.chkPAUSE->onChange = [] {
+        gbAutoPause = frmSETTINGS->chkPAUSE->Value();
+        SaveExtraSetting("Pause", "Auto", gbAutoPause ? "1" : "0");
+    };
+
+    title(5, "色");
+    d.cboCOLOUR = std::make_unique<ComboBox>(&f);
+    place(*d.cboCOLOUR, VALUE_X, y, WIDTH - VALUE_X - 10, 24);
+    d.cboCOLOUR->AddItem("ゲームの色");
+    d.cboCOLOUR->AddItem("色覚に配慮した色");
+    d.cboCOLOUR->SetListIndex(gnColourSet);
+    d.cboCOLOUR->SetTabIndex(tab++);
+    d.cboCOLOUR->onChange = [] {
+        gnColourSet = int16_t(std::max(0, frmSETTINGS->cboCOLOUR->ListIndex()));
+        SaveExtraSetting("Colour", "Set", Str(long(gnColourSet)));
+    };
+    y += ROW;
+
+    title(6, "キー");
+    d.lblKEYS = std::make_unique<Label>(&f);
+    place(*d.lblKEYS, VALUE_X, y + 4, WIDTH - VALUE_X - 10, 150);
+    d.lblKEYS->SetCaption(SettingsKeyList());
+    y += 158;
+
+    d.cmdCLOSE = std::make_unique<CommandButton>(&f);
+    place(*d.cmdCLOSE, WIDTH - 100, y, 90, 26);
+    d.cmdCLOSE->SetCaption("閉じる");
+    d.cmdCLOSE->SetDefault(true);
+    d.cmdCLOSE->SetCancel(true);
+    d.cmdCLOSE->SetTabIndex(tab++);
+    d.cmdCLOSE->onClick = [] { frmSETTINGS->form.Hide(); };
+    f.SetClientSize(WIDTH * k, (y + 36) * k);
+}
+} // namespace
+
+void frmSETTINGS_Reset() {
+    gnMusicVolume = 100;
+    gnEffectVolume = 100;
+    gbAutoPause = true;
+    gnColourSet = 0;
+    delete frmSETTINGS;
+    frmSETTINGS = nullptr;
+    applyVolumes();
+}
+
+void LoadFrmSETTINGSValues() {
+    gnMusicVolume = percentOf(GetExtraSetting("Sound", "Music"), 100);
+    gnEffectVolume = percentOf(GetExtraSetting("Sound", "Effects"), 100);
+    gbAutoPause = GetExtraSetting("Pause", "Auto", "1") != "0";
+    gnColourSet = GetExtraSetting("Colour", "Set", "0") == "1" ? 1 : 0;
+    applyVolumes();
+}
+
+const char* SettingsKeyList() {
+    return "F1　この設定\n"
+           "F2　ローマ字ガイドの表示／非表示\n"
+           "F3　タイピングの統計\n"
+           "F10　デバッグ\n"
+           "F11, Alt+Enter　全画面表示\n"
+           "Ctrl + ＋／－　画面の倍率\n"
+           "Esc　ストーリーを飛ばす\n"
+           "P, Pause　対戦の一時停止";
+}
+
+void ShowFrmSETTINGS() {
+    if (frmSETTINGS) return; // already open
+    int k = frmMAIN ? std::clamp(frmMAIN->form.ShownScale(), 1, MAX_SCALE) : 1;
+    frmSETTINGS = new tFrmSETTINGS;
+    build(*frmSETTINGS, k);
+    frmSETTINGS->form.CentreOnScreen();
+    frmSETTINGS->sldMUSIC->SetFocus();
+    frmSETTINGS->form.ShowModal();
+    // Keys pressed in the window are not the game's.
+    ClearKey();
+    delete frmSETTINGS;
+    frmSETTINGS = nullptr;
+}
+
+int RunSettingsAlone() {
+    LoadFrmSETTINGSValues();
+    gsDataPath = LoadDataPath();
+    // The data folder's menu music and an effect, to hear the volumes set.
+    if (!gsDataPath.empty()) {
+        OpenMixer();
+        LoadSE(1, "WAV\\SE0002.WAV");
+        PlayMusic(2);
+    }
+    ShowFrmSETTINGS();
+    StopMidi();
+    CloseMixer();
+    return 0;
+}
