@@ -30,8 +30,30 @@ const double dayAtStart = [] {
 }();
 } // namespace
 
-double SteadySeconds() {
+namespace {
+double runningSeconds() {
     return std::chrono::duration<double>(steady::now() - programStart).count() * TimeScale();
+}
+double heldAt = -1;   // program time where the clock stands while held; -1 when it runs
+double heldTotal = 0; // seconds the clock has been held, kept out of program time
+} // namespace
+
+double SteadySeconds() {
+    if (heldAt >= 0) return heldAt;
+    return runningSeconds() - heldTotal;
+}
+
+void HoldClock(bool hold) {
+    if (hold && heldAt < 0) {
+        heldAt = SteadySeconds();
+    } else if (!hold && heldAt >= 0) {
+        heldTotal = runningSeconds() - heldAt;
+        heldAt = -1;
+    }
+}
+
+bool ClockHeld() {
+    return heldAt >= 0;
 }
 
 double TimeOfDay() {

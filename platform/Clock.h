@@ -9,6 +9,11 @@ double TimeScale();
 double TimeOfDay();
 // Seconds on the steady clock, from an arbitrary start, scaled.
 double SteadySeconds();
+// Holds the program clock where it stands (a paused game): SteadySeconds and TimeOfDay stay
+// put until it is let go, then run on from there, the held time left out. Timers and
+// sleeps keep real time.
+void HoldClock(bool hold);
+bool ClockHeld();
 // Milliseconds of program time as real milliseconds (for timers and sleeps); a positive
 // time is at least 1.
 int RealMs(int programMs);

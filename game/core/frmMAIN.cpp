@@ -1,6 +1,7 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modPAUSE.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/core/frmSTATS.h"
@@ -111,6 +112,7 @@ void LoadFrmMAIN() {
         SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
     };
     LoadFrmSETTINGSValues(); // the volumes, auto-pause and the colour set
+    SetAppFocusHandler(PauseOnFocusChange);
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
     m.PIC.SetFactory([&m, &f](int i) {
@@ -174,6 +176,15 @@ void keepClick(int16_t button, int16_t index) {
 } // namespace
 
 void frmMAIN_KeyDown(int16_t keyCode) {
+    // A paused battle takes every key to resume; Pause, or P with Ctrl held (P alone is a
+    // letter of romaji), pauses one.
+    if (PauseTakesInput()) return;
+    if (keyCode == KEY_PAUSE || (keyCode == KEY_A + ('P' - 'A') && gnKeyDown == KEY_CONTROL)) {
+        if (PauseAllowed()) {
+            PauseBattle();
+            return;
+        }
+    }
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
     } else if (keyCode == KEY_F3) {
@@ -208,6 +219,7 @@ void frmMAIN_KeyUp(int16_t keyCode) {
 }
 
 void frmMAIN_MouseDown(int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M99";
@@ -218,6 +230,7 @@ void frmMAIN_MouseUp(int16_t) {
 }
 
 void PIC_MouseDown(int16_t index, int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M" + Right("0" + Str(index), 2);
@@ -228,6 +241,7 @@ void PIC_MouseUp(int16_t, int16_t) {
 }
 
 void lblPIC_MouseDown(int16_t index, int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     if (button == MB_LEFT) {
         gnMouseIndex = index;
         gnMouseButton = MB_LEFT;

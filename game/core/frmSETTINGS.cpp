@@ -2,11 +2,13 @@
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "platform/Clock.h"
 #include "platform/Midi.h"
 #include "platform/Strings.h"
 #include "platform/WaveMix.h"
@@ -25,6 +27,7 @@ constexpr int WIDTH = 400;   // the window's client width at scale 1
 constexpr int ROW = 28;      // one row of controls
 constexpr int VALUE_X = 132; // where the controls of a row start
 constexpr int MAX_SCALE = 3; // the window grows with the main window up to this multiple
+constexpr int GAME_WIDTH = 582, GAME_HEIGHT = 413; // the main window at scale 1
 
 int16_t percentOf(const std::string& v, int16_t def) {
     if (v.empty()) return def;
@@ -41,12 +44,31 @@ bool guideShown() {
     return gnRomajiGuide == VB_TRUE;
 }
 
-// The main window's scale choice, through the handler that keeps it in keyduel.ini.
+// The main window's scale choice, through the handler that keeps it in keyduel.ini; alone
+// (`--settings`), only kept, for the game's next start.
 void setScale(int scale, bool full) {
-    if (!frmMAIN) return;
+    if (!frmMAIN) {
+        SaveExtraSetting("window", "scale", Str(long(scale)));
+        SaveExtraSetting("window", "fullscreen", full ? "1" : "0");
+        return;
+    }
     Form& f = frmMAIN->form;
     f.SetPixelScale(scale, full);
     if (f.onPixelScaleChange) f.onPixelScaleChange(f.PixelScale(), f.IsFullScreen());
+}
+
+// The largest windowed multiple of the game's window and the one chosen now.
+int mostScale() {
+    if (frmMAIN) return std::max(1, frmMAIN->form.MaxPixelScale());
+    return std::max(1, std::min(ScreenWidthPx() / GAME_WIDTH, ScreenHeightPx() / GAME_HEIGHT));
+}
+int chosenScale() {
+    int s = frmMAIN ? frmMAIN->form.PixelScale()
+                    : std::atoi(GetExtraSetting("window", "scale", "1").c_str());
+    return std::clamp(s, 1, mostScale());
+}
+bool fullScreen() {
+    return frmMAIN ? frmMAIN->form.IsFullScreen() : GetExtraSetting("window", "fullscreen") == "1";
 }
 
 // An effect at the chosen level, so the player hears what the slider set.
@@ -118,16 +140,14 @@ void build(tFrmSETTINGS& d, int k) {
     title(3, "画面の倍率");
     d.cboSCALE = std::make_unique<ComboBox>(&f);
     place(*d.cboSCALE, VALUE_X, y, 100, 24);
-    int most = frmMAIN ? std::max(1, frmMAIN->form.MaxPixelScale()) : 1;
-    for (int s = 1; s <= most; ++s) d.cboSCALE->AddItem(Str(long(s)) + "倍");
-    int now = frmMAIN ? std::clamp(frmMAIN->form.PixelScale(), 1, most) : 1;
-    d.cboSCALE->SetListIndex(now - 1);
+    for (int s = 1; s <= mostScale(); ++s) d.cboSCALE->AddItem(Str(long(s)) + "倍");
+    d.cboSCALE->SetListIndex(chosenScale() - 1);
     d.cboSCALE->SetTabIndex(tab++);
     d.cboSCALE->onChange = [] {
         setScale(frmSETTINGS->cboSCALE->ListIndex() + 1, frmSETTINGS->chkFULL->Value());
     };
     y += ROW;
-    check("全画面表示 (F11)", d.chkFULL, frmMAIN && frmMAIN->form.IsFullScreen());
+    check("全画面表示 (F11)", d.chkFULL, fullScreen());
     d.chkFULL->onChange = [] {
         setScale(frmSETTINGS->cboSCALE->ListIndex() + 1, frmSETTINGS->chkFULL->Value());
     };
@@ -195,7 +215,7 @@ const char* SettingsKeyList() {
            "F11, Alt+Enter　全画面表示\n"
            "Ctrl + ＋／－　画面の倍率\n"
            "Esc　ストーリーを飛ばす\n"
-           "P, Pause　対戦の一時停止";
+           "Pause, Ctrl+P　対戦の一時停止 (１Ｐ)";
 }
 
 void ShowFrmSETTINGS() {
@@ -205,7 +225,11 @@ void ShowFrmSETTINGS() {
     build(*frmSETTINGS, k);
     frmSETTINGS->form.CentreOnScreen();
     frmSETTINGS->sldMUSIC->SetFocus();
+    // A battle stands still while the window is open, as a paused one does.
+    bool hold = PauseAllowed() && !ClockHeld();
+    if (hold) HoldClock(true);
     frmSETTINGS->form.ShowModal();
+    if (hold) HoldClock(false);
     // Keys pressed in the window are not the game's.
     ClearKey();
     delete frmSETTINGS;
