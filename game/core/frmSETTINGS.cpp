@@ -5,6 +5,7 @@
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
@@ -19,7 +20,6 @@
 int16_t gnMusicVolume = 100;
 int16_t gnEffectVolume = 100;
 bool gbAutoPause = true;
-int16_t gnColourSet = 0;
 tFrmSETTINGS* frmSETTINGS = nullptr;
 
 namespace {
@@ -169,6 +169,9 @@ void build(tFrmSETTINGS& d, int k) {
     d.cboCOLOUR->onChange = [] {
         gnColourSet = int16_t(std::max(0, frmSETTINGS->cboCOLOUR->ListIndex()));
         SaveExtraSetting("Colour", "Set", Str(long(gnColourSet)));
+        // Shown at once where the colours are on screen.
+        if (frmMAIN && frmMAIN->fraTYPES && frmMAIN->fraTYPES->Visible()) PutHPGauge();
+        RefreshFrmSTATS();
     };
     y += ROW;
 
@@ -193,7 +196,7 @@ void frmSETTINGS_Reset() {
     gnMusicVolume = 100;
     gnEffectVolume = 100;
     gbAutoPause = true;
-    gnColourSet = 0;
+    modCOLOURS_Reset();
     delete frmSETTINGS;
     frmSETTINGS = nullptr;
     applyVolumes();
@@ -203,7 +206,7 @@ void LoadFrmSETTINGSValues() {
     gnMusicVolume = percentOf(GetExtraSetting("Sound", "Music"), 100);
     gnEffectVolume = percentOf(GetExtraSetting("Sound", "Effects"), 100);
     gbAutoPause = GetExtraSetting("Pause", "Auto", "1") != "0";
-    gnColourSet = GetExtraSetting("Colour", "Set", "0") == "1" ? 1 : 0;
+    gnColourSet = GetExtraSetting("Colour", "Set", "0") == "1" ? COLOURSET_SAFE : COLOURSET_GAME;
     applyVolumes();
 }
 

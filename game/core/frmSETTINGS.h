@@ -2,6 +2,7 @@
 // volumes, the romaji guide, the window's scale and full screen, auto-pause, the colour set
 // and the list of the game's keys. Every value is kept in keyduel.ini and applied at once.
 #pragma once
+#include "game/media/modCOLOURS.h"
 #include "platform/Forms.h"
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,6 @@
 extern int16_t gnMusicVolume;  // percent, [Sound] Music
 extern int16_t gnEffectVolume; // percent, [Sound] Effects
 extern bool gbAutoPause;       // a battle pauses when the window loses the keyboard, [Pause] Auto
-extern int16_t gnColourSet;    // 0 the game's own colours, 1 colour-blind-safe, [Colour] Set
 
 // Start values of the settings and no window (the file is read again by the next load).
 void frmSETTINGS_Reset();
