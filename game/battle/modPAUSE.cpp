@@ -43,6 +43,8 @@ void drawOverlay(const std::string& text) {
     s.Print(text);
     overlay->SetVisible(true);
     overlay->ZOrder(Z_FRONT);
+    // A talk's text box stays readable above the field.
+    if (m.PIC(gnLayer(0)).Visible()) m.PIC(gnLayer(0)).ZOrder(Z_FRONT);
     overlay->Refresh();
 }
 } // namespace

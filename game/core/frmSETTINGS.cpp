@@ -232,6 +232,9 @@ void ShowFrmSETTINGS() {
     bool hold = PauseAllowed() && !ClockHeld();
     if (hold) HoldClock(true);
     frmSETTINGS->form.ShowModal();
+    // The keyboard goes back to the game's window (a desktop without a window manager
+    // gives it to nobody).
+    if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
     if (hold) HoldClock(false);
     // Keys pressed in the window are not the game's.
     ClearKey();
