@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -977,6 +979,22 @@ TextBox::TextBox(Container* parent, int index) : Control(parent, index, new Hook
     QObject::connect(e, &QLineEdit::textChanged, [this] {
         if (onChange) onChange();
     });
+    QObject::connect(e, &QLineEdit::returnPressed, [this] {
+        if (onEnter) onEnter();
+    });
+}
+void TextBox::SetFolderCompletion(bool on) {
+    auto* e = static_cast<QLineEdit*>(w_->q);
+    if (!on) {
+        e->setCompleter(nullptr);
+        return;
+    }
+    if (e->completer()) return;
+    auto* model = new QFileSystemModel(e);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setRootPath("/");
+    auto* c = new QCompleter(model, e);
+    e->setCompleter(c);
 }
 std::string TextBox::Text() const {
     return static_cast<QLineEdit*>(w_->q)->text().toStdString();

@@ -177,6 +177,10 @@ class TextBox : public Control {
     void SetSelStart(int pos);
     // Fires after every change of the text, typed or set.
     std::function<void()> onChange;
+    // Offers the names of existing folders as the player types a path.
+    void SetFolderCompletion(bool on);
+    // Fires when the player presses Enter in the box.
+    std::function<void()> onEnter;
 };
 
 // A captioned frame that holds other controls.
