@@ -127,10 +127,12 @@ void cmdCANCEL_Click(tFrmFILESEL& f) {
 
 void Form_Load(tFrmFILESEL& f) {
     f.form.CentreOnScreen();
-    // The folder asked for, else the registered data folder, else the home folder. A
-    // network path cannot be listed.
+    // The folder asked for, else the registered data folder, else the current folder when
+    // it is a data folder, else the home folder. A network path cannot be listed.
     std::string start = gsFileSel;
     if (start.empty() || Left(start, 2) == "\\\\" || !FolderExists(start)) start = LoadDataPath();
+    if ((start.empty() || !FolderExists(start)) && FileExists(PathJoin(CurrentDir(), PROJECT_LIST)))
+        start = CurrentDir();
     if (start.empty() || !FolderExists(start))
         start = std::getenv("HOME") ? std::getenv("HOME") : "";
     if (!start.empty()) {

@@ -2,7 +2,7 @@
 // data folder (one holding PROJVAVUZO2.TXT), mode 1 picks or types any folder and offers
 // to create it. The path box takes a typed path (folder names are completed; Enter goes
 // there), and the chooser opens on the given folder, else the registered data folder, else
-// the home folder.
+// the current folder when it is a data folder, else the home folder.
 #pragma once
 #include "platform/Forms.h"
 #include <cstdint>

@@ -190,7 +190,7 @@ TEST_F(DataPathTest, ChooserListsWhatAPersonLooksFor) {
 }
 
 // Without a folder to start in, the chooser opens on the registered data folder, or on the
-// home folder when there is none (never on the current folder).
+// home folder when there is none (the current folder only when it is a data folder).
 TEST_F(DataPathTest, ChooserOpensOnTheDataFolderElseHome) {
     for (const std::string& registered : {data, std::string()}) {
         SCOPED_TRACE(registered);
@@ -206,6 +206,19 @@ TEST_F(DataPathTest, ChooserOpensOnTheDataFolderElseHome) {
         EXPECT_EQ(shown, registered.empty() ? std::string(std::getenv("HOME")) : registered);
         ui.expectDone();
     }
+    // Started from inside a data folder (as scripts/play starts the game), it opens there.
+    std::string cwd = CurrentDir();
+    ChangeDir(data);
+    ScriptedUi ui;
+    std::string shown;
+    ui.chooser([&](tFrmFILESEL& f) {
+        shown = f.Dir1.Path();
+        f.cmdCANCEL.Click();
+    });
+    ShowFrmFILESEL(0, "データフォルダを指定してください。");
+    ChangeDir(cwd);
+    EXPECT_EQ(shown, data);
+    ui.expectDone();
 }
 
 // The shown window: a path typed into the box and Enter move the lists there; Enter on the
