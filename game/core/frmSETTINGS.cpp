@@ -29,9 +29,13 @@ constexpr int VALUE_X = 132; // where the controls of a row start
 constexpr int MAX_SCALE = 3; // the window grows with the main window up to this multiple
 constexpr int GAME_WIDTH = 582, GAME_HEIGHT = 413; // the main window at scale 1
 
+// A percentage from keyduel.ini: a value that is not a number keeps the default (a slip in
+// the file must not silence the game); others are brought into 0 ... 100.
 int16_t percentOf(const std::string& v, int16_t def) {
-    if (v.empty()) return def;
-    return int16_t(std::clamp(std::atoi(v.c_str()), 0, 100));
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || end == v.c_str() || *end != '\0') return def;
+    return int16_t(std::clamp(n, 0L, 100L));
 }
 
 void applyVolumes() {

@@ -128,7 +128,8 @@ TEST_F(SettingsTest, HandWrittenValuesAreBroughtIntoRange) {
         const char* music;
         const char* effects;
         int wantMusic, wantEffects;
-    } cases[] = {{"250", "-4", 100, 0}, {"abc", "", 0, 100}, {"35", "0", 35, 0}};
+    } cases[] = {
+        {"250", "-4", 100, 0}, {"abc", "", 100, 100}, {"40%", "7", 100, 7}, {"35", "0", 35, 0}};
     for (const Case& c : cases) {
         SaveExtraSetting("Sound", "Music", c.music);
         SaveExtraSetting("Sound", "Effects", c.effects);
