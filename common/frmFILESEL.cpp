@@ -1,7 +1,9 @@
 #include "common/frmFILESEL.h"
 #include "common/modCOMMON.h"
+#include "common/modDATAPATH.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
+#include <cstdlib>
 
 tFrmFILESEL* frmFILESEL = nullptr;
 std::string gsFileSel;
@@ -55,8 +57,48 @@ void Drive1_Change(tFrmFILESEL& f) {
         });
 }
 
+// The folder a typed path names: the path itself, or the folder of the project list named.
+std::string typedFolder(const tFrmFILESEL& f) {
+    std::string path = f.txtFilePath.Text();
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    if (FileExists(path) && !FolderExists(path)) {
+        size_t cut = path.find_last_of("/\\");
+        path = cut == std::string::npos ? "" : path.substr(0, cut == 0 ? 1 : cut);
+    }
+    return path;
+}
+
+// Enter in the path box: a typed folder other than the shown one is shown (the lists go
+// there); the shown folder itself is the player's choice.
+void txtFilePath_Enter(tFrmFILESEL& f) {
+    std::string folder = typedFolder(f);
+    if (!folder.empty() && FolderExists(folder) && HostPath(folder) != HostPath(f.Dir1.Path())) {
+        Try([&] { f.Drive1.SetDrive(folder); });
+        Try([&] { f.Dir1.SetPath(folder); }, ShowErrMsg);
+        return;
+    }
+    f.cmdOK.Click();
+}
+
+// A new folder inside the shown one, "新しいフォルダ" or the first free "新しいフォルダN"; the
+// lists go into it.
+void cmdNEWFOLDER_Click(tFrmFILESEL& f) {
+    Try(
+        [&] {
+            std::string base = PathJoin(f.Dir1.Path(), "新しいフォルダ"), path = base;
+            for (int n = 2; FolderExists(path) || FileExists(path); ++n) path = base + Str(long(n));
+            MakeDirs(path);
+            f.Dir1.SetPath(path);
+        },
+        ShowErrMsg);
+}
+
 void cmdOK_Click(tFrmFILESEL& f) {
     if (f.SelMode == 0) {
+        // A project list typed in another folder is that folder's.
+        std::string folder = typedFolder(f);
+        if (FolderExists(folder) && HostPath(folder) != HostPath(f.Dir1.Path()))
+            Try([&] { f.Dir1.SetPath(folder); });
         gsFileSel = f.Dir1.Path();
         f.form.Hide();
         return;
@@ -85,13 +127,20 @@ void cmdCANCEL_Click(tFrmFILESEL& f) {
 
 void Form_Load(tFrmFILESEL& f) {
     f.form.CentreOnScreen();
-    // A network path cannot be listed: the lists keep their folder.
-    if (!gsFileSel.empty() && Left(gsFileSel, 2) != "\\\\") {
-        Try([&] { f.Drive1.SetDrive(gsFileSel); });
-        Try([&] { f.Dir1.SetPath(gsFileSel); });
+    // The folder asked for, else the registered data folder, else the current folder when
+    // it is a data folder, else the home folder. A network path cannot be listed.
+    std::string start = gsFileSel;
+    if (start.empty() || Left(start, 2) == "\\\\" || !FolderExists(start)) start = LoadDataPath();
+    if ((start.empty() || !FolderExists(start)) && FileExists(PathJoin(CurrentDir(), PROJECT_LIST)))
+        start = CurrentDir();
+    if (start.empty() || !FolderExists(start))
+        start = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!start.empty()) {
+        Try([&] { f.Drive1.SetDrive(start); });
+        Try([&] { f.Dir1.SetPath(start); });
     }
     gsFileSel = "";
-    f.txtFilePath.SetLocked(f.SelMode == 0);
+    f.cmdNEWFOLDER.SetVisible(f.SelMode == 1);
     f.cmdOK.SetEnabled(true);
     showFolder(f);
     txtFilePath_Change(f);
@@ -110,6 +159,11 @@ void build(tFrmFILESEL& f) {
     f.cmdCANCEL.Move(220, 268, 108, 26);
     f.cmdCANCEL.SetCaption("CANCEL");
     f.cmdCANCEL.SetCancel(true);
+    f.cmdNEWFOLDER.Move(8, 268, 88, 26);
+    f.cmdNEWFOLDER.SetCaption("新しいフォルダ");
+    f.txtFilePath.SetFolderCompletion(true);
+    f.txtFilePath.onEnter = [&f] { txtFilePath_Enter(f); };
+    f.cmdNEWFOLDER.onClick = [&f] { cmdNEWFOLDER_Click(f); };
     f.form.onLoad = [&f] { Form_Load(f); };
     f.Drive1.onChange = [&f] { Drive1_Change(f); };
     f.Dir1.onChange = [&f] { Try([&] { showFolder(f); }); };

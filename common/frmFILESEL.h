@@ -1,6 +1,8 @@
 // The folder chooser: a drive list, a folder list and a path box. Mode 0 picks an existing
 // data folder (one holding PROJVAVUZO2.TXT), mode 1 picks or types any folder and offers
-// to create it.
+// to create it. The path box takes a typed path (folder names are completed; Enter goes
+// there), and the chooser opens on the given folder, else the registered data folder, else
+// the current folder when it is a data folder, else the home folder.
 #pragma once
 #include "platform/Forms.h"
 #include <cstdint>
@@ -14,7 +16,8 @@ struct tFrmFILESEL {
     TextBox txtFilePath{&form};
     CommandButton cmdOK{&form};
     CommandButton cmdCANCEL{&form};
-    int16_t SelMode = 0; // set by the caller before the window is shown
+    CommandButton cmdNEWFOLDER{&form}; // mode 1: a new folder inside the shown one
+    int16_t SelMode = 0;               // set by the caller before the window is shown
 };
 extern tFrmFILESEL* frmFILESEL;
 

@@ -29,6 +29,9 @@ struct ClockState {
     double base = 0;
     double scale = envScale();
     bool manual = false;
+    // A held clock (a paused game) reads heldAt; the time it was held is left out after.
+    double heldAt = -1;
+    double heldTotal = 0;
 };
 ClockState& clockState() {
     static ClockState c;
@@ -66,10 +69,34 @@ double TimeScale() {
     return c.scale;
 }
 
-double SteadySeconds() {
+double RunningSeconds() {
     ClockState& c = clockState();
     std::lock_guard<std::mutex> g(c.lock);
     return readLocked(c);
+}
+
+double SteadySeconds() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    if (c.heldAt >= 0) return c.heldAt;
+    return readLocked(c) - c.heldTotal;
+}
+
+void HoldClock(bool hold) {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    if (hold && c.heldAt < 0) {
+        c.heldAt = readLocked(c) - c.heldTotal;
+    } else if (!hold && c.heldAt >= 0) {
+        c.heldTotal = readLocked(c) - c.heldAt;
+        c.heldAt = -1;
+    }
+}
+
+bool ClockHeld() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    return c.heldAt >= 0;
 }
 
 double TimeOfDay() {
@@ -131,6 +158,10 @@ void AdvanceClock(double seconds) {
 void ResetClock() {
     ClockState& c = clockState();
     std::lock_guard<std::mutex> g(c.lock);
+    if (c.heldAt >= 0) { // let go, never back
+        c.heldTotal = readLocked(c) - c.heldAt;
+        c.heldAt = -1;
+    }
     rebase(c, envScale(), false);
 }
 

@@ -18,6 +18,14 @@ double TimeScale();
 double TimeOfDay();
 // Seconds on the steady clock, from an arbitrary start, scaled.
 double SteadySeconds();
+// Holds the program clock where it stands (a paused game): SteadySeconds and TimeOfDay stay
+// put until it is let go, then run on from there, the held time left out. Timers fall due
+// on RunningSeconds, so they go on while the clock is held; sleeps keep real time.
+void HoldClock(bool hold);
+bool ClockHeld();
+// The clock without its holds: SteadySeconds with the held time counted (scaled, or the
+// manual clock's reading, as SteadySeconds is).
+double RunningSeconds();
 // Milliseconds of program time as real milliseconds (for timers and sleeps); a positive
 // time is at least 1, except under the manual clock, where it is 0.
 int RealMs(int programMs);

@@ -7,8 +7,11 @@
 #include "platform/TestSeams.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -24,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
@@ -1119,6 +1123,22 @@ TextBox::TextBox(Container* parent, int index) : Control(parent, index, new Entr
     QObject::connect(e, &QLineEdit::textChanged, [this] {
         if (onChange) onChange();
     });
+    QObject::connect(e, &QLineEdit::returnPressed, [this] {
+        if (onEnter) onEnter();
+    });
+}
+void TextBox::SetFolderCompletion(bool on) {
+    auto* e = static_cast<QLineEdit*>(w_->q);
+    if (!on) {
+        e->setCompleter(nullptr);
+        return;
+    }
+    if (e->completer()) return;
+    auto* model = new QFileSystemModel(e);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setRootPath("/");
+    auto* c = new QCompleter(model, e);
+    e->setCompleter(c);
 }
 std::string TextBox::Text() const {
     return static_cast<QLineEdit*>(w_->q)->text().toStdString();
@@ -1293,15 +1313,16 @@ void DirList::reload() {
     }
 }
 
-// Timer. Its ticks fall due on the program's clock: the toolkit's timer only wakes the
-// event loop when the next tick should be due in real time, and a tick fires once the clock
-// has reached it. So a timer follows a change of the clock's speed at its next tick, and
-// under the manual clock it fires when the clock is advanced past its tick.
+// Timer. Its ticks fall due on the program's clock, unheld (a paused game's timers go on):
+// the toolkit's timer only wakes the event loop when the next tick should be due in real
+// time, and a tick fires once the clock has reached it. So a timer follows a change of the
+// clock's speed at its next tick, and under the manual clock it fires when the clock is
+// advanced past its tick.
 struct Timer::Impl {
     QTimer t;
     double due = 0; // the next tick, in clock seconds
     void arm() {
-        double wait = RealSecondsToBlock(due - SteadySeconds());
+        double wait = RealSecondsToBlock(due - RunningSeconds());
         t.start(int(std::ceil(wait * 1000.0)));
     }
 };
@@ -1310,7 +1331,7 @@ Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalM
     d_->t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d_->t, &QTimer::timeout, [this] {
         if (!enabled_) return;
-        double now = SteadySeconds();
+        double now = RunningSeconds();
         if (now < d_->due) {
             d_->arm();
             return;
@@ -1326,7 +1347,7 @@ Timer::~Timer() = default;
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
     if (enabled_) {
-        d_->due = SteadySeconds() + interval_ / 1000.0;
+        d_->due = RunningSeconds() + interval_ / 1000.0;
         d_->arm();
     } else {
         d_->t.stop();
@@ -1445,4 +1466,98 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MR_OK;
+}
+
+// ---------------------------------------------------------------- settings controls
+
+// Slider.
+namespace {
+// A key that moves the slider is a finished choice, as letting the handle go is.
+struct SliderWidget : Hooked<QSlider> {
+    Slider* owner = nullptr;
+    SliderWidget() : Hooked<QSlider>(Qt::Horizontal) {}
+    void keyPressEvent(QKeyEvent* e) override {
+        int before = value();
+        Hooked<QSlider>::keyPressEvent(e);
+        if (value() != before && owner && owner->onRelease) owner->onRelease();
+    }
+};
+} // namespace
+
+Slider::Slider(Container* parent, int index) : Control(parent, index, new SliderWidget()) {
+    auto* s = static_cast<SliderWidget*>(w_->q);
+    s->owner = this;
+    s->setFocusPolicy(Qt::StrongFocus);
+    s->setPageStep(10);
+    QObject::connect(s, &QSlider::valueChanged, [this](int) {
+        if (onChange) onChange();
+    });
+    QObject::connect(s, &QSlider::sliderReleased, [this] {
+        if (onRelease) onRelease();
+    });
+}
+void Slider::SetRange(int min, int max) {
+    static_cast<QSlider*>(w_->q)->setRange(min, max);
+}
+void Slider::SetValue(int v) {
+    static_cast<QSlider*>(w_->q)->setValue(v);
+}
+int Slider::Value() const {
+    return static_cast<QSlider*>(w_->q)->value();
+}
+
+// Check box.
+CheckBox::CheckBox(Container* parent, int index) : Control(parent, index, new Hooked<QCheckBox>()) {
+    auto* c = static_cast<QCheckBox*>(w_->q);
+    c->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(c, &QCheckBox::toggled, [this](bool) {
+        if (onChange) onChange();
+    });
+}
+void CheckBox::SetCaption(const std::string& s) {
+    static_cast<QCheckBox*>(w_->q)->setText(QString::fromStdString(s));
+}
+bool CheckBox::Value() const {
+    return static_cast<QCheckBox*>(w_->q)->isChecked();
+}
+void CheckBox::SetValue(bool on) {
+    static_cast<QCheckBox*>(w_->q)->setChecked(on);
+}
+
+// Combo box.
+ComboBox::ComboBox(Container* parent, int index) : Control(parent, index, new Hooked<QComboBox>()) {
+    auto* c = static_cast<QComboBox*>(w_->q);
+    c->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(c, &QComboBox::currentIndexChanged, [this](int) {
+        if (onChange) onChange();
+    });
+}
+void ComboBox::AddItem(const std::string& s) {
+    static_cast<QComboBox*>(w_->q)->addItem(QString::fromStdString(s));
+}
+void ComboBox::Clear() {
+    static_cast<QComboBox*>(w_->q)->clear();
+}
+int ComboBox::ListCount() const {
+    return static_cast<QComboBox*>(w_->q)->count();
+}
+int ComboBox::ListIndex() const {
+    return static_cast<QComboBox*>(w_->q)->currentIndex();
+}
+void ComboBox::SetListIndex(int i) {
+    if (i >= 0 && i < ListCount()) static_cast<QComboBox*>(w_->q)->setCurrentIndex(i);
+}
+std::string ComboBox::Text() const {
+    return static_cast<QComboBox*>(w_->q)->currentText().toStdString();
+}
+
+void SetAppFocusHandler(std::function<void(bool active)> handler) {
+    static std::function<void(bool)> current;
+    static bool connected = false;
+    current = std::move(handler);
+    if (connected || !app) return;
+    connected = true;
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState st) {
+        if (current) current(st == Qt::ApplicationActive);
+    });
 }

@@ -198,6 +198,10 @@ class TextBox : public Control {
     // window's key preview has seen it already). Returning true keeps the key from the box:
     // it types, moves and deletes nothing.
     std::function<bool(const KeyEvent&)> onKeyPress;
+    // Offers the names of existing folders as the player types a path.
+    void SetFolderCompletion(bool on);
+    // Fires when the player presses Enter in the box.
+    std::function<void()> onEnter;
 };
 
 // A captioned frame that holds other controls.
@@ -442,3 +446,51 @@ struct MsgBoxCall {
 // the screen, and its result is the answer; nullptr shows boxes again. Needs no AppInit. A
 // test's responder, when one is installed, still comes first.
 void SetMsgBoxSink(std::function<int(const MsgBoxCall&)> sink);
+
+// A horizontal slider over a range of whole numbers; the arrow keys, Page Up and Down, Home
+// and End move it by the keyboard.
+class Slider : public Control {
+  public:
+    Slider(Container* parent, int index = 0);
+    void SetRange(int min, int max);
+    // Moves the handle (a value outside the range is brought in); fires onChange when the
+    // value changes.
+    void SetValue(int v);
+    int Value() const;
+    // Fires at every change of the value, while the player drags and by SetValue.
+    std::function<void()> onChange;
+    // Fires when the player lets the handle go, and after a change made by a key.
+    std::function<void()> onRelease;
+};
+
+// A box with a caption that is ticked or not; Space toggles it.
+class CheckBox : public Control {
+  public:
+    CheckBox(Container* parent, int index = 0);
+    void SetCaption(const std::string& s);
+    bool Value() const;
+    // Ticks or clears the box; fires onChange when that changes it.
+    void SetValue(bool on);
+    // Fires when the tick changes, by the player or by SetValue.
+    std::function<void()> onChange;
+};
+
+// A drop-down list of fixed choices, one of them chosen; the arrow keys choose.
+class ComboBox : public Control {
+  public:
+    ComboBox(Container* parent, int index = 0);
+    void AddItem(const std::string& s);
+    void Clear();
+    int ListCount() const;
+    // The chosen item (from 0; -1 when none); an index outside the list is ignored. Fires
+    // onChange when the choice changes.
+    int ListIndex() const;
+    void SetListIndex(int i);
+    std::string Text() const;
+    // Fires when the choice changes, by the player or by SetListIndex.
+    std::function<void()> onChange;
+};
+
+// Fires with false when the program's windows lose the keyboard to another program, and
+// with true when they have it again (nullptr: nobody is told).
+void SetAppFocusHandler(std::function<void(bool active)> handler);

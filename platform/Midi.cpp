@@ -49,6 +49,9 @@ constexpr double MOST_CREDIT_SECONDS = 0.01;
 // memory of its own from the system (see AppInit), faulted in as it is written.
 constexpr size_t BLOCK_FRAMES = size_t(1) << 18;
 
+// The music's volume in percent (see SetMusicVolume); read by the hook and the synthesis.
+std::atomic<int> musicPercent{100};
+
 struct Reader {
     const std::string& b;
     size_t at = 0;
@@ -248,6 +251,14 @@ struct Synthesis {
             double busy = 0; // seconds spent synthesising this piece
             size_t at = 0;
             while (at < capacity && !r.cancel.load(std::memory_order_relaxed)) {
+                // Silence is not synthesised: at 0 % the synthesis rests until the music
+                // is heard again (the piece's clock goes on in the hook).
+                if (musicPercent.load(std::memory_order_relaxed) == 0) {
+                    std::unique_lock lock(m);
+                    wake.wait_for(lock, std::chrono::milliseconds(50),
+                                  [&] { return quit || r.cancel.load(); });
+                    continue;
+                }
                 double wall = std::chrono::duration<double>(clock::now() - start).count();
                 busy = std::max(busy, RENDER_SHARE * wall - MOST_CREDIT_SECONDS);
                 double over = busy / RENDER_SHARE - wall; // seconds to rest to be in share
@@ -344,13 +355,20 @@ void musicHook(void*, Uint8* stream, int len) {
     if (playing && piece) {
         size_t ready = piece->ready.load(std::memory_order_acquire);
         bool done = piece->done.load(std::memory_order_acquire);
-        for (; i < frames && position < ready; ++i, ++position) {
-            const int16_t* in = piece->frame(position);
-            if (deviceChannels == 2) {
-                out[2 * i] = in[0];
-                out[2 * i + 1] = in[1];
-            } else {
-                out[i] = int16_t((in[0] + in[1]) / 2);
+        const int vol = musicPercent.load(std::memory_order_relaxed);
+        if (vol == 0) {
+            // Muted: the piece's time goes on in silence, without waiting for samples.
+            position = std::min(position + frames, piece->pieceFrames);
+        } else {
+            for (; i < frames && position < ready; ++i, ++position) {
+                const int16_t* in = piece->frame(position);
+                int l = in[0] * vol / 100, r = in[1] * vol / 100;
+                if (deviceChannels == 2) {
+                    out[2 * i] = int16_t(l);
+                    out[2 * i + 1] = int16_t(r);
+                } else {
+                    out[i] = int16_t((l + r) / 2);
+                }
             }
         }
         piece->heard.store(position, std::memory_order_relaxed);
@@ -472,6 +490,17 @@ void MidiClose() {
     }
     Mix_HookMusic(nullptr, nullptr);
     AudioDeviceRelease();
+}
+
+// The mixer's music volume is recorded for the mixer, but a hooked stream is mixed as it
+// is written, so the hook applies the same level to the samples it copies.
+void SetMusicVolume(int percent) {
+    musicPercent = std::clamp(percent, 0, 100);
+    Mix_VolumeMusic((musicPercent * MIX_MAX_VOLUME + 50) / 100);
+}
+
+int MusicVolume() {
+    return musicPercent.load();
 }
 
 bool MidiRenderFinished() {

@@ -25,3 +25,8 @@ bool MidiIsStopped();
 void MidiStop();
 // Closes the piece and lets the audio device go.
 void MidiClose();
+// The music's volume, 0 to 100 percent of full (100 at start): applied at once to the piece
+// playing and to every piece opened later. At 0 the music is not synthesised at all; the
+// piece's time still passes, so it ends when it would have. Values outside are brought in.
+void SetMusicVolume(int percent);
+int MusicVolume();

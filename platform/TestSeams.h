@@ -90,3 +90,5 @@ bool AudioDeviceFormat(int& rate, int& channels);
 // again).
 bool MidiRenderFinished();
 int MidiPiecesRendered();
+// The volume in percent the mixer gives channel `ch` (-1 while no device is open).
+int MixerChannelVolume(int ch);

@@ -145,7 +145,21 @@ bool AudioDeviceAcquire(int rate, int channels) {
     }
     Mix_AllocateChannels(WMIX_MAX_CHANNELS);
     deviceUsers = 1;
+    SetEffectVolume(EffectVolume()); // an opened device starts every channel at full volume
     return true;
+}
+
+namespace {
+int effectPercent = 100;
+}
+
+void SetEffectVolume(int percent) {
+    effectPercent = std::clamp(percent, 0, 100);
+    if (deviceUsers > 0) Mix_Volume(-1, (effectPercent * MIX_MAX_VOLUME + 50) / 100);
+}
+
+int EffectVolume() {
+    return effectPercent;
 }
 
 void AudioDeviceRelease() {
@@ -288,4 +302,9 @@ int WaveMixPlaysStarted() {
 
 bool WaveMixChannelPlaying(int channel) {
     return session.active && validChannel(channel) && Mix_Playing(channel) != 0;
+}
+
+int MixerChannelVolume(int ch) {
+    if (deviceUsers == 0) return -1;
+    return (Mix_Volume(ch, -1) * 100 + MIX_MAX_VOLUME / 2) / MIX_MAX_VOLUME;
 }

@@ -58,6 +58,11 @@ struct tWaveCheck {
 };
 tWaveCheck CheckWaveFile(const std::string& winPath);
 
+// The effects' volume, 0 to 100 percent of full (100 at start), on every channel of the mixer;
+// kept across device openings. SetEffectVolume brings the value into 0 ... 100.
+void SetEffectVolume(int percent);
+int EffectVolume();
+
 // The audio device, shared by the mixer and the MIDI sequencer: the first user opens it,
 // the last one closes it. False when no device can be opened. (Platform-internal.)
 bool AudioDeviceAcquire(int rate, int channels);

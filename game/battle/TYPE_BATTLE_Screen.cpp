@@ -4,6 +4,7 @@
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int16_t PANEL = 4;       // PIC(4): faces, gauges and banners
 constexpr int16_t FACES = 102;     // PIC(102): the sheet of 48 x 48 face icons
 constexpr uint32_t INK = 0x000001; // the panel's near-black
-constexpr uint32_t YELLOW = 0x00FFFF;
-constexpr uint32_t RED = 0x0000FF;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t LAYOUT_BACK = 0xFF8080;
 constexpr uint32_t ABL_OFF = 0xFFC0C0;
@@ -46,8 +45,8 @@ void drawPanel() {
     drawFaceFrames();
     p.Box(53, 8, 254, 39, INK);
     p.Box(305, 8, 506, 39, INK);
-    p.FillBox(54, 9, 253, 38, YELLOW);
-    p.FillBox(306, 9, 505, 38, YELLOW);
+    p.FillBox(54, 9, 253, 38, Palette().nGauge);
+    p.FillBox(306, 9, 505, 38, Palette().nGauge);
     drawCentreSquare();
     p.FillBox(53, 44, 254, 57, INK);
     p.FillBox(305, 44, 506, 57, INK);
@@ -170,18 +169,18 @@ void PutHPGauge() {
     int16_t u = CInt(200.0 / gnHPMax(0));
     int hp = gnHP(0);
     if (hp > 0) {
-        p.FillBox(254 - u * hp, 9, 253, 38, YELLOW);
-        if (hp < gnHPMax(0)) p.FillBox(54, 9, 253 - u * hp, 38, RED);
+        p.FillBox(254 - u * hp, 9, 253, 38, Palette().nGauge);
+        if (hp < gnHPMax(0)) p.FillBox(54, 9, 253 - u * hp, 38, Palette().nDamage);
     } else {
-        p.FillBox(54, 9, 253, 38, RED);
+        p.FillBox(54, 9, 253, 38, Palette().nDamage);
     }
     u = CInt(200.0 / gnHPMax(1));
     hp = gnHP(1);
     if (hp > 0) {
-        p.FillBox(306, 9, 305 + u * hp, 38, YELLOW);
-        if (hp < gnHPMax(1)) p.FillBox(306 + u * hp, 9, 505, 38, RED);
+        p.FillBox(306, 9, 305 + u * hp, 38, Palette().nGauge);
+        if (hp < gnHPMax(1)) p.FillBox(306 + u * hp, 9, 505, 38, Palette().nDamage);
     } else {
-        p.FillBox(306, 9, 505, 38, RED);
+        p.FillBox(306, 9, 505, 38, Palette().nDamage);
     }
     frmMAIN->PIC(PANEL).Refresh();
 }

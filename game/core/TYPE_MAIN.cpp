@@ -3,10 +3,13 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modKANAINPUT.h"
+#include "game/battle/modPAUSE.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
@@ -67,6 +70,7 @@ void ResetGameState() {
     modGRAPHIC_Reset();
     modWAVEMIX_Reset();
     modMIDI_Reset();
+    modCOLOURS_Reset();
     TYPE_CHRDATA_Reset();
     // Scripts.
     modCompile_Reset();
@@ -78,9 +82,12 @@ void ResetGameState() {
     TYPE_STORY_Reset();
     // Battle (with its hit resolution and loop), statistics, course, screens.
     TYPE_BATTLE_Reset();
+    modPAUSE_Reset();
     modSTATS_Reset();
+    modKANAINPUT_Reset();
     modCOURSE_Reset();
     TYPE_CHRSELECT_Reset();
+    frmSETTINGS_Reset();
 }
 
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";

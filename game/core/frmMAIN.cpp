@@ -2,8 +2,10 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modKANAINPUT.h"
+#include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmDEBUG.h"
+#include "game/core/frmSETTINGS.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modMIDI.h"
@@ -118,6 +120,8 @@ void LoadFrmMAIN() {
         SaveExtraSetting("window", "scale", std::to_string(scale));
         SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
     };
+    LoadFrmSETTINGSValues(); // the volumes, auto-pause and the colour set
+    SetAppFocusHandler(PauseOnFocusChange);
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
     m.PIC.SetFactory([&m, &f](int i) {
@@ -213,6 +217,15 @@ void keepClick(int16_t button, int16_t index) {
 } // namespace
 
 void frmMAIN_KeyDown(int16_t keyCode) {
+    // A paused battle takes every key to resume; Pause, or P with Ctrl held (P alone is a
+    // letter of romaji), pauses one.
+    if (PauseTakesInput()) return;
+    if (keyCode == KEY_PAUSE || (keyCode == KEY_A + ('P' - 'A') && gnKeyDown == KEY_CONTROL)) {
+        if (PauseAllowed()) {
+            PauseBattle();
+            return;
+        }
+    }
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
     } else if (keyCode == KEY_F3) {
@@ -221,6 +234,9 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         ToggleRomajiGuide();
     } else if (keyCode == KEY_F4 && keyCode != gnKeyDown) { // once per press, not per repeat
         ToggleInputMethod();
+    } else if (keyCode == SETTINGS_KEY) {
+        ShowFrmSETTINGS();
+        return; // the window took the keys; the game sees no press
     } else if (keyCode == KEY_ESCAPE && (gnSkipEnable == VB_TRUE || gnSubMode == MODE_DEMO)) {
         // Esc skips a scene where skipping is enabled, and the idle demo's scripts always.
         gnSkipFlg = VB_TRUE;
@@ -248,6 +264,7 @@ void frmMAIN_KeyUp(int16_t keyCode) {
 }
 
 void frmMAIN_MouseDown(int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M99";
@@ -258,6 +275,7 @@ void frmMAIN_MouseUp(int16_t) {
 }
 
 void PIC_MouseDown(int16_t index, int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M" + Right("0" + Str(index), 2);
@@ -268,6 +286,7 @@ void PIC_MouseUp(int16_t, int16_t) {
 }
 
 void lblPIC_MouseDown(int16_t index, int16_t button) {
+    if (PauseTakesInput()) return; // a click resumes a paused battle
     if (button == MB_LEFT) {
         gnMouseIndex = index;
         gnMouseButton = MB_LEFT;

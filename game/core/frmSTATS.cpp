@@ -1,6 +1,7 @@
 #include "game/core/frmSTATS.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/frmMAIN.h"
+#include "game/media/modCOLOURS.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
 #include <algorithm>
@@ -45,7 +46,7 @@ std::string bestText(const std::vector<tStatsRecord>& h) {
     return s.empty() ? "まだ対戦の記録がありません" : s;
 }
 
-// KPM of the last battles as a line, a point per battle: green a win, red a loss.
+// KPM of the last battles as a line, a point per battle: the colours of a win and a loss.
 void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
     Surface& s = pic.surface();
     s.Cls();
@@ -75,11 +76,12 @@ void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
     };
     for (size_t i = 1; i < n; ++i)
         s.Line(xOf(i - 1), yOf(h[h.size() - n + i - 1].fKpm), xOf(i), yOf(h[h.size() - n + i].fKpm),
-               0x00FFFF);
+               Palette().nPlotLine);
     for (size_t i = 0; i < n; ++i) {
         const tStatsRecord& r = h[h.size() - n + i];
         int x = xOf(i), y = yOf(r.fKpm);
-        s.FillBox(x - 2, y - 2, x + 2, y + 2, r.sResult == "WIN" ? 0x00FF00 : 0x0000FF);
+        s.FillBox(x - 2, y - 2, x + 2, y + 2,
+                  r.sResult == "WIN" ? Palette().nWin : Palette().nLoss);
     }
     pic.Refresh();
 }

@@ -1145,7 +1145,8 @@ void printFindings() {
 }
 
 const char* const USAGE =
-    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--help] [--version]\n"
+    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--settings] [--help]\n"
+    "                [--version]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
     "\n"
@@ -1162,6 +1163,8 @@ const char* const USAGE =
     "                 be read.\n"
     "  --stats        print the summary of your typing history (speed, accuracy,\n"
     "                 the kana you miss most)\n"
+    "  --settings     open the settings window alone (volumes, guide, window,\n"
+    "                 pause, colours) and end when it is closed\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 

@@ -3,6 +3,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/frmSETTINGS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "platform/Forms.h"
@@ -10,6 +11,8 @@
 namespace {
 // Row codes.
 constexpr int16_t ROW_HP = 4, ROW_POINT = 5, ROW_MODE = 6, ROW_NANIDO = 10, ROW_BACK = 99;
+// The settings window's row, ours, before the last.
+constexpr int16_t ROW_SETTINGS = 20;
 
 // The shown text of a value, or "" when it is outside its range.
 std::string textOf(std::initializer_list<const char*> texts, int16_t value) {
@@ -33,7 +36,7 @@ void showChange(VbArray<tMenuItem>& items, int16_t row) {
 
 void SetOptionMenu(VbArray<tMenuItem>& items) {
     const tSetting& s = gtSetting;
-    items.ReDim(0, 4 + (modeUnlocked() ? 1 : 0));
+    items.ReDim(0, 5 + (modeUnlocked() ? 1 : 0));
     items(0) = {"～オプション～", -1, 0};
     items(1) = {"　体力　" + textOf({"１０", "２０", "４０"}, s.nHP), 0, ROW_HP};
     items(2) = {"　POINT " + textOf({"　１", "　２", "　３"}, s.nPoint), 0, ROW_POINT};
@@ -43,6 +46,7 @@ void SetOptionMenu(VbArray<tMenuItem>& items) {
                 0, ROW_NANIDO};
     if (modeUnlocked())
         items(4) = {"　MODE　" + textOf({"固定", "ランダム"}, s.n1P(1)), 0, ROW_MODE};
+    items(items.UBound() - 1) = {"　設定", 0, ROW_SETTINGS};
     items(items.UBound()) = {"　もどる", 0, ROW_BACK};
 }
 
@@ -70,6 +74,7 @@ int16_t Main_Option() {
                 s.n1P(1) = int16_t((s.n1P(1) + 1) % 2);
             showChange(items, row);
             PlaySE(1, 1);
+            if (code == ROW_SETTINGS) ShowFrmSETTINGS();
         }
         DoEvents();
         WaitTime(5);

@@ -7,6 +7,7 @@
 #include "platform/TestSeams.h"
 #include "tests/GameTest.h"
 #include "tests/common/ScriptedUi.h"
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -94,8 +95,9 @@ TEST_F(DataPathTest, ChooserIgnoresNetworkStartAndCancelEmptiesResult) {
     ScriptedUi ui;
     gsFileSel = "\\\\server\\share";
     ui.chooser([&](tFrmFILESEL& f) {
-        EXPECT_EQ(f.Dir1.Path(), CurrentDir());
-        EXPECT_EQ(f.txtFilePath.Text(), CurrentDir()) << "mode 1 shows the bare folder";
+        // A network path cannot be listed: the chooser opens on the home folder instead.
+        EXPECT_EQ(f.Dir1.Path(), std::string(std::getenv("HOME")));
+        EXPECT_EQ(f.txtFilePath.Text(), f.Dir1.Path()) << "mode 1 shows the bare folder";
         f.cmdCANCEL.Click();
     });
     ShowFrmFILESEL(1, "コピー先を選択してください。");
@@ -186,4 +188,93 @@ TEST_F(DataPathTest, ChooserListsWhatAPersonLooksFor) {
     });
     ShowFrmFILESEL(0, "データフォルダを指定してください。");
     ui.expectDone();
+}
+
+// Without a folder to start in, the chooser opens on the registered data folder, or on the
+// home folder when there is none (the current folder only when it is a data folder).
+TEST_F(DataPathTest, ChooserOpensOnTheDataFolderElseHome) {
+    for (const std::string& registered : {data, std::string()}) {
+        SCOPED_TRACE(registered);
+        SaveDataPath(registered);
+        ScriptedUi ui;
+        gsFileSel = "";
+        std::string shown;
+        ui.chooser([&](tFrmFILESEL& f) {
+            shown = f.Dir1.Path();
+            f.cmdCANCEL.Click();
+        });
+        ShowFrmFILESEL(1, "コピー先を選択してください。");
+        EXPECT_EQ(shown, registered.empty() ? std::string(std::getenv("HOME")) : registered);
+        ui.expectDone();
+    }
+    // Started from inside a data folder (as scripts/play starts the game), it opens there.
+    std::string cwd = CurrentDir();
+    ChangeDir(data);
+    ScriptedUi ui;
+    std::string shown;
+    ui.chooser([&](tFrmFILESEL& f) {
+        shown = f.Dir1.Path();
+        f.cmdCANCEL.Click();
+    });
+    ShowFrmFILESEL(0, "データフォルダを指定してください。");
+    ChangeDir(cwd);
+    EXPECT_EQ(shown, data);
+    ui.expectDone();
+}
+
+// The shown window: a path typed into the box and Enter move the lists there; Enter on the
+// shown data folder chooses it.
+TEST_F(DataPathTest, ChooserGoesWhereThePlayerTypes) {
+    ScriptedUi ui;
+    gsFileSel = empty;
+    ui.chooser([&](tFrmFILESEL& f) {
+        f.form.Show();
+        f.txtFilePath.SetFocus();
+        f.txtFilePath.SetText(root.str() + "/");
+        auto key = [&](const std::string& k) {
+            SendHostKey(f.form, k, true);
+            SendHostKey(f.form, k, false);
+            ProcessPendingEvents();
+        };
+        for (char c : std::string("data")) key(std::string(1, char(c - 'a' + 'A')));
+        EXPECT_EQ(f.txtFilePath.Text(), data);
+        key("Return");
+        EXPECT_EQ(f.Dir1.Path(), data) << "Enter did not go to the typed folder";
+        EXPECT_EQ(f.txtFilePath.Text(), data + "/PROJVAVUZO2.TXT");
+        EXPECT_TRUE(f.cmdOK.Enabled());
+        EXPECT_EQ(gsFileSel, "");
+        key("Return"); // the shown folder: chosen
+    });
+    ShowFrmFILESEL(0, "データフォルダを指定してください。");
+    EXPECT_EQ(gsFileSel, data);
+    ui.expectDone();
+}
+
+// A destination chooser makes new folders inside the shown one, each with a free name.
+TEST_F(DataPathTest, ChooserMakesANewFolder) {
+    ScriptedUi ui;
+    gsFileSel = empty;
+    ui.chooser([&](tFrmFILESEL& f) {
+        EXPECT_TRUE(f.cmdNEWFOLDER.Visible());
+        f.cmdNEWFOLDER.Click();
+        EXPECT_EQ(f.Dir1.Path(), empty + "/新しいフォルダ");
+        f.Dir1.SetPath(empty);
+        f.cmdNEWFOLDER.Click();
+        EXPECT_EQ(f.Dir1.Path(), empty + "/新しいフォルダ2");
+        EXPECT_EQ(f.txtFilePath.Text(), f.Dir1.Path());
+        f.cmdOK.Click();
+    });
+    ShowFrmFILESEL(1, "コピー先を選択してください。");
+    EXPECT_EQ(gsFileSel, empty + "/新しいフォルダ2");
+    EXPECT_TRUE(fs::is_directory(empty + "/新しいフォルダ"));
+    EXPECT_TRUE(fs::is_directory(empty + "/新しいフォルダ2"));
+    ui.expectDone();
+    // The data folder chooser makes none.
+    ScriptedUi ui0;
+    ui0.chooser([&](tFrmFILESEL& f) {
+        EXPECT_FALSE(f.cmdNEWFOLDER.Visible());
+        f.cmdCANCEL.Click();
+    });
+    ShowFrmFILESEL(0, "データフォルダを指定してください。");
+    ui0.expectDone();
 }

@@ -15,3 +15,12 @@ inline tFrmMAIN& ShownMainWindow() {
     frmMAIN->form.Show();
     return *frmMAIN;
 }
+
+// The menu box waits for a choice: it is up with a row under the cursor.
+inline bool MenuChoosing() {
+    if (!frmMAIN || !frmMAIN->PIC(0).Visible()) return false;
+    for (int i = 1; i <= 9; ++i)
+        if (frmMAIN->lblPIC(i).Visible() && frmMAIN->lblPIC(i).BackColor() == 0xFFFFFFu)
+            return true;
+    return false;
+}

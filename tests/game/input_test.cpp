@@ -38,7 +38,7 @@ TEST_F(Input, KeysArriveAsTheirVirtualKeyCodes) {
         {"Left", false, 37},     {"Up", false, 38},   {"Right", false, 39}, {"Down", false, 40},
         {"Ins", false, 45},      {"Del", false, 46},  {"0", false, 48},     {"9", false, 57},
         {"A", false, 65},        {"Z", false, 90},    {"0", true, 96},      {"8", true, 104},
-        {"2", true, 98},         {"9", true, 105},    {".", true, 110},     {"F1", false, 112},
+        {"2", true, 98},         {"9", true, 105},    {".", true, 110},     {"F12", false, 123},
         {"Backspace", false, 8}, {"Tab", false, 9},   {"Home", true, 36},
     };
     for (const Case& c : cases) {

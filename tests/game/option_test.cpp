@@ -33,7 +33,7 @@ struct OptionTest : GameTest {
         std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
         gnMode = MODE_OPTION;
         script.everyTick = [this] {
-            if (!choosing()) {
+            if (!MenuChoosing()) {
                 if (pressed) gnKeyCode = 0; // taken: the key is let go
                 pressed = false;
                 return;
@@ -46,14 +46,6 @@ struct OptionTest : GameTest {
             pressed = true;
         };
     }
-    // The menu waits for a choice: its box is up with a row under the cursor.
-    static bool choosing() {
-        if (!frmMAIN->PIC(0).Visible()) return false;
-        for (int i = 1; i <= 9; ++i)
-            if (frmMAIN->lblPIC(i).Visible() && frmMAIN->lblPIC(i).BackColor() == 0xFFFFFFu)
-                return true;
-        return false;
-    }
     int16_t run() { return script.run(Main_Option); }
     std::string savedFile() {
         std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";
@@ -65,30 +57,31 @@ struct OptionTest : GameTest {
 TEST_F(OptionTest, RowsFollowTheSettingsAndTheUnlock) {
     VbArray<tMenuItem> items;
     SetOptionMenu(items);
-    ASSERT_EQ(items.UBound(), 4);
+    ASSERT_EQ(items.UBound(), 5);
     EXPECT_EQ(items(0).sCaption, "～オプション～");
     EXPECT_EQ(items(0).nState, -1);
     EXPECT_EQ(items(1).sCaption, "　体力　２０");
     EXPECT_EQ(items(2).sCaption, "　POINT 　２");
     EXPECT_EQ(items(3).sCaption, " 難易度 NORMAL");
-    EXPECT_EQ(items(4).sCaption, "　もどる");
-    EXPECT_EQ(items(4).nCode, 99);
+    EXPECT_EQ(items(4).sCaption, "　設定"); // the settings window, before もどる
+    EXPECT_EQ(items(5).sCaption, "　もどる");
+    EXPECT_EQ(items(5).nCode, 99);
     gtSetting.n1P(0) = 1;
     gtSetting.n1P(1) = 1;
     gtSetting.nNanido = 9; // out of range: the bare label
     SetOptionMenu(items);
-    ASSERT_EQ(items.UBound(), 5);
+    ASSERT_EQ(items.UBound(), 6);
     EXPECT_EQ(items(3).sCaption, " 難易度 ");
     EXPECT_EQ(items(4).sCaption, "　MODE　ランダム");
     EXPECT_EQ(items(4).nCode, 6);
-    EXPECT_EQ(items(5).nCode, 99);
+    EXPECT_EQ(items(6).nCode, 99);
 }
 
 TEST_F(OptionTest, ValuesCycleAndAreSavedOnLeaving) {
     gtSetting.nKey(1) = 2;
     // 体力 once (20 -> 40), POINT three times (back to 2), 難易度 seven times (back to NORMAL)
     // and once more (HARD), then もどる.
-    plan = {1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4};
+    plan = {1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 5};
     EXPECT_EQ(run(), 1000);
     EXPECT_TRUE(plan.empty());
     EXPECT_EQ(cursorAtStart.front(), 1); // the first entry starts on 体力
@@ -114,8 +107,8 @@ TEST_F(OptionTest, EveryPressCountsEvenDuringTheConfirmation) {
     };
     script.at(0.3, [&] { tap("Return"); }); // on the 体力 row
     script.at(0.5, [&] { tap("Return"); }); // during the half-second confirmation
-    for (double t : {2.0, 2.2, 2.4}) script.at(t, [&] { tap("Down"); });
-    script.at(2.7, [&] { tap("Return"); }); // もどる
+    for (double t : {2.0, 2.2, 2.4, 2.6}) script.at(t, [&] { tap("Down"); });
+    script.at(2.9, [&] { tap("Return"); }); // もどる
     EXPECT_EQ(run(), 1000);
     EXPECT_EQ(gtSetting.nHP, 0); // 20, 40, 10: two changes
 }
@@ -129,8 +122,8 @@ TEST_F(OptionTest, BoxStaysUpThroughRepeatedEnter) {
         SendHostKey(f, key, false);
     };
     for (double t : {0.30, 0.35, 0.40, 0.45}) script.at(t, [&] { tap("Return"); });
-    for (double t : {3.5, 3.6, 3.7}) script.at(t, [&] { tap("Down"); });
-    script.at(3.8, [&] { tap("Return"); }); // もどる
+    for (double t : {3.5, 3.6, 3.7, 3.8}) script.at(t, [&] { tap("Down"); }); // past 設定
+    script.at(3.9, [&] { tap("Return"); }); // もどる
     int hidden = 0;
     std::vector<std::string> shown;
     script.everyTick = [&] {
@@ -150,7 +143,7 @@ TEST_F(OptionTest, BoxStaysUpThroughRepeatedEnter) {
 
 TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
     gtSetting.n1P(0) = 1;
-    plan = {4, 5};
+    plan = {4, 6};
     EXPECT_EQ(run(), 1000);
     EXPECT_EQ(gtSetting.n1P(1), 1);
 }

@@ -8,10 +8,14 @@
 #include "datatool/modUTL.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modKANAINPUT.h"
+#include "game/battle/modPAUSE.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
+#include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
@@ -222,6 +226,14 @@ const std::vector<Variable>& variables() {
         VAR(gtStatsSession, gtStatsSession.fTypeSecs = 9),
         VAR(gnStatsBattles, gnStatsBattles = 3),
         VAR(gnStatsChanges, gnStatsChanges = 11),
+        // modKANAINPUT, modPAUSE, modCOLOURS, frmSETTINGS
+        VAR(gnInputMethod, gnInputMethod = INPUT_KANA),
+        VAR(gnInputMethodArg, gnInputMethodArg = INPUT_KANA),
+        VAR(gbPaused, gbPaused = true),
+        VAR(gnColourSet, gnColourSet = COLOURSET_SAFE),
+        VAR(gnMusicVolume, gnMusicVolume = 20),
+        VAR(gnEffectVolume, gnEffectVolume = 30),
+        VAR(gbAutoPause, gbAutoPause = false),
         // modCOURSE
         VAR(gnStage, gnStage = 3),
         VAR(gnLastStage, gnLastStage = 5),

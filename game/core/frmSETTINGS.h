@@ -1,0 +1,41 @@
+// The settings window ("設定", F1, the options' last row but one, `keyduel --settings`): the
+// volumes, the romaji guide, the window's scale and full screen, auto-pause, the colour set
+// and the list of the game's keys. Every value is kept in keyduel.ini and applied at once.
+#pragma once
+#include "game/media/modCOLOURS.h"
+#include "platform/Forms.h"
+#include <cstdint>
+#include <memory>
+
+// The settings beyond the original's, as read from keyduel.ini (see LoadFrmSETTINGSValues).
+extern int16_t gnMusicVolume;  // percent, [Sound] Music
+extern int16_t gnEffectVolume; // percent, [Sound] Effects
+extern bool gbAutoPause;       // a battle pauses when the window loses the keyboard, [Pause] Auto
+
+// Start values of the settings and no window (the file is read again by the next load).
+void frmSETTINGS_Reset();
+// Reads the settings of keyduel.ini and applies the volumes to the mixer.
+void LoadFrmSETTINGSValues();
+
+struct tFrmSETTINGS {
+    Form form;
+    ControlArray<Label> lblNAME; // row titles
+    std::unique_ptr<Slider> sldMUSIC, sldEFFECT;
+    std::unique_ptr<Label> lblMUSIC, lblEFFECT; // the volumes in percent
+    std::unique_ptr<CheckBox> chkGUIDE, chkFULL, chkPAUSE;
+    std::unique_ptr<ComboBox> cboSCALE, cboCOLOUR;
+    std::unique_ptr<Label> lblKEYS; // every key of the game and what it does
+    std::unique_ptr<CommandButton> cmdCLOSE;
+};
+extern tFrmSETTINGS* frmSETTINGS;
+
+// The key that opens the window from anywhere in the game.
+constexpr int16_t SETTINGS_KEY = 112; // F1
+
+// Shows the window modally (over the main window, at its scale) until it is closed.
+void ShowFrmSETTINGS();
+// `keyduel --settings`: the window alone, with the registered data folder's music and an
+// effect to hear the volumes; returns the program's exit status.
+int RunSettingsAlone();
+// The key list shown in the window, one key and its use a line.
+const char* SettingsKeyList();
