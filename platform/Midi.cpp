@@ -192,7 +192,7 @@ struct Synthesis {
     fluid_synth_t* synth = nullptr;
     int rate = 0;
     bool fontTried = false;
-    std::atomic<int> rendered{0};       // pieces synthesised since the start (for tests)
+    std::atomic<int> rendered{0};       // pieces synthesised whole since the start (for tests)
     std::shared_ptr<Rendering> current; // the piece being synthesised now
 
     void ensureSynth(int wantRate) {
@@ -304,7 +304,7 @@ struct Synthesis {
             lock.unlock();
             render(*r);
             r->done.store(true, std::memory_order_release);
-            ++rendered;
+            if (!r->cancel.load()) ++rendered; // a piece left unfinished is not counted
             lock.lock();
             current.reset();
         }

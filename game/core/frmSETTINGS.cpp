@@ -2,6 +2,7 @@
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
@@ -139,7 +140,17 @@ void build(tFrmSETTINGS& d, int k) {
     d.chkGUIDE->onChange = [] {
         if (guideShown() != frmSETTINGS->chkGUIDE->Value()) ToggleRomajiGuide();
     };
-    // The input method's row (romaji or kana) comes here once kana input exists.
+    title(7, "入力方式");
+    d.cboINPUT = std::make_unique<ComboBox>(&f);
+    place(*d.cboINPUT, VALUE_X, y, 120, 24);
+    for (int16_t m : {INPUT_ROMAJI, INPUT_KANA}) d.cboINPUT->AddItem(InputMethodCaption(m));
+    d.cboINPUT->SetListIndex(InputMethod() == INPUT_KANA ? 1 : 0);
+    d.cboINPUT->SetTabIndex(tab++);
+    d.cboINPUT->onChange = [] {
+        int16_t want = frmSETTINGS->cboINPUT->ListIndex() == 1 ? INPUT_KANA : INPUT_ROMAJI;
+        if (InputMethod() != want) ToggleInputMethod(); // as F4 switches it
+    };
+    y += ROW;
 
     title(3, "画面の倍率");
     d.cboSCALE = std::make_unique<ComboBox>(&f);
@@ -218,6 +229,7 @@ const char* SettingsKeyList() {
     return "F1　この設定\n"
            "F2　ローマ字ガイドの表示／非表示\n"
            "F3　タイピングの統計\n"
+           "F4　入力方式（ローマ字／かな）\n"
            "F10　デバッグ\n"
            "F11, Alt+Enter　全画面表示\n"
            "Ctrl + ＋／－　画面の倍率\n"

@@ -1,6 +1,7 @@
 // The settings window ("設定", F1, the options' last row but one, `keyduel --settings`): the
-// volumes, the romaji guide, the window's scale and full screen, auto-pause, the colour set
-// and the list of the game's keys. Every value is kept in keyduel.ini and applied at once.
+// volumes, the romaji guide, the way of typing (romaji or kana), the window's scale and full
+// screen, auto-pause, the colour set and the list of the game's keys. Every value is kept in
+// keyduel.ini and applied at once.
 #pragma once
 #include "game/media/modCOLOURS.h"
 #include "platform/Forms.h"
@@ -23,7 +24,7 @@ struct tFrmSETTINGS {
     std::unique_ptr<Slider> sldMUSIC, sldEFFECT;
     std::unique_ptr<Label> lblMUSIC, lblEFFECT; // the volumes in percent
     std::unique_ptr<CheckBox> chkGUIDE, chkFULL, chkPAUSE;
-    std::unique_ptr<ComboBox> cboSCALE, cboCOLOUR;
+    std::unique_ptr<ComboBox> cboINPUT, cboSCALE, cboCOLOUR;
     std::unique_ptr<Label> lblKEYS; // every key of the game and what it does
     std::unique_ptr<CommandButton> cmdCLOSE;
 };

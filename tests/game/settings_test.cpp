@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/frmSETTINGS.h"
@@ -88,6 +89,8 @@ TEST_F(SettingsTest, TheKeyboardAloneChangesEveryValueAndItIsKept) {
         tap(f, "Left", 30);  // 100 -> 70
         tap(f, "Tab");       // the romaji guide
         tap(f, "Space");     // off
+        tap(f, "Tab");       // the way of typing
+        tap(f, "Down");      // かな
         tap(f, "Tab");       // the scale (one choice offscreen)
         tap(f, "Tab");       // full screen
         tap(f, "Space");     // on
@@ -109,6 +112,7 @@ TEST_F(SettingsTest, TheKeyboardAloneChangesEveryValueAndItIsKept) {
     EXPECT_TRUE(frmMAIN->form.IsFullScreen());
     EXPECT_FALSE(gbAutoPause);
     EXPECT_EQ(gnColourSet, 1);
+    EXPECT_EQ(InputMethod(), INPUT_KANA);
 
     // A restart reads them back.
     frmSETTINGS_Reset();
@@ -122,6 +126,7 @@ TEST_F(SettingsTest, TheKeyboardAloneChangesEveryValueAndItIsKept) {
     EXPECT_EQ(gnColourSet, 1);
     EXPECT_EQ(GetExtraSetting("Romaji", "Guide"), guideBefore ? "0" : "1");
     EXPECT_EQ(GetExtraSetting("window", "fullscreen"), "1");
+    EXPECT_EQ(GetExtraSetting("Input", "Method"), "kana");
 }
 
 // Values the player wrote by hand into keyduel.ini are brought into range.
