@@ -88,10 +88,8 @@ std::string utcStamp() {
 
 // The files this module wrote, oldest first (their names are UTC times).
 std::vector<std::string> recordFiles() {
-    std::vector<std::string> names;
-    for (const std::string& n : ListDir(KeyRecFolder() + "/*.keys"))
-        if (WildcardMatch("????????" "-??????" "-*.keys", n)) names.push_back(n);
-    return names;
+    static const std::string NAME = std::string(8, '?') + "-" + std::string(6, '?') + "-*.keys";
+    return ListDir(KeyRecFolder() + "/" + NAME);
 }
 
 } // namespace
