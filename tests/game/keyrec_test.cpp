@@ -11,6 +11,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
+#include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
@@ -306,6 +307,15 @@ TEST_F(KeyRecFile, TheReaderTakesWholeRecordsAndRefusesEverythingElse) {
     EXPECT_DOUBLE_EQ(t.fTypeSecs, 2.2);
     EXPECT_DOUBLE_EQ(StatsMeanFirstKey(t), 0.4);
     EXPECT_EQ(StatsKanaText(StatsTopKana(t, 3)), "し×1 す×1");
+
+    // The fuzz target's seeds are records too.
+    for (const char* seed : {"romaji.keys", "kana.keys"}) {
+        std::string path = std::string(KEYDUEL_SOURCE_DIR) + "/tests/fuzz/corpus/keyrec/" + seed;
+        tKeyRecord r;
+        EXPECT_TRUE(ReadKeyRecord(path, r)) << seed;
+        EXPECT_EQ(KeyRecordText(r), ReadFileBytes(path)) << seed;
+        EXPECT_EQ(KeyRecTally(r).nExchanges, 2) << seed;
+    }
 
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = good;
