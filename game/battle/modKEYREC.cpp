@@ -7,6 +7,7 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 
@@ -21,16 +22,19 @@ double wordShownAt = 0;
 uint32_t nextSeq = 1;
 size_t keyCount = 0;
 
+// The record files of the folder, oldest first, as listed at the first write into it and kept
+// up to date since: a battle's end lists no folder of 500 files.
+std::string listedFolder;
+std::vector<std::string> listedFiles;
+
 int64_t micros(double secs) {
     return secs > 0 ? int64_t(std::llround(secs * 1e6)) : 0;
 }
 
 // A text as one field of a line: '%', blanks and control bytes as %XX (the rest is UTF-8
 // as it stands), so that no field holds a space or a line end.
-std::string escape(const std::string& s) {
+void appendEscaped(std::string& out, const std::string& s) {
     static const char* const HEX = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size());
     for (char ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7F || c == '%') {
@@ -41,7 +45,18 @@ std::string escape(const std::string& s) {
             out += ch;
         }
     }
+}
+
+std::string escape(const std::string& s) {
+    std::string out;
+    appendEscaped(out, s);
     return out;
+}
+
+void appendNumber(std::string& out, int64_t v) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
 }
 
 bool unescape(const std::string& s, std::string& out) {
@@ -189,10 +204,19 @@ std::string KeyRecordText(const tKeyRecord& r) {
         s += "w " + std::to_string(w.nShownMicros) +
              (w.nMethod == INPUT_KANA ? " kana " : " romaji ") + escape(w.sWord) + "\n";
         for (const tKeyStroke& k : w.tKeys) {
-            s += "k " + std::to_string(k.nSeq) + " " + std::to_string(k.nMicros) + " " +
-                 k.cJudge + " " + escape(k.sKey);
-            if (!k.sText.empty()) s += " " + escape(k.sText);
-            s += "\n";
+            s += "k ";
+            appendNumber(s, k.nSeq);
+            s += ' ';
+            appendNumber(s, k.nMicros);
+            s += ' ';
+            s += k.cJudge;
+            s += ' ';
+            appendEscaped(s, k.sKey);
+            if (!k.sText.empty()) {
+                s += ' ';
+                appendEscaped(s, k.sText);
+            }
+            s += '\n';
             ++keys;
         }
         if (w.nTimeMicros >= 0) s += "t " + std::to_string(w.nTimeMicros) + "\n";
@@ -279,22 +303,31 @@ bool ParseKeyRecord(const std::string& bytes, tKeyRecord& out) {
 }
 
 std::string WriteKeyRecord(const tKeyRecord& r) {
-    std::string path;
-    Try(
-        [&] {
-            const std::string dir = KeyRecFolder();
-            MakeDirs(dir);
-            const std::string stem = dir + "/" + utcStamp() + "-";
-            for (int n = 0; path.empty() || FileExists(path); ++n)
-                path = stem + (n < 1000 ? ZeroPad(n, 3) : Str(n)) + ".keys";
-            WriteFileAtomic(path, KeyRecordText(r));
-        },
-        [&](const RuntimeError&) { path.clear(); });
-    if (path.empty()) return "";
-    std::vector<std::string> files = recordFiles();
-    for (size_t i = 0; i + KEYREC_KEEP < files.size(); ++i)
-        Try([&] { DeleteFile(KeyRecFolder() + "/" + files[i]); });
-    return path;
+    const std::string dir = KeyRecFolder();
+    std::string name;
+    bool ok = Try([&] {
+        MakeDirs(dir);
+        if (listedFolder != dir) {
+            listedFiles = recordFiles();
+            listedFolder = dir;
+        }
+        // Named by the time, so that the names sort oldest first; a second record within
+        // the same second takes the next number.
+        const std::string stem = utcStamp() + "-";
+        for (int n = 0;
+             name.empty() || std::binary_search(listedFiles.begin(), listedFiles.end(), name); ++n)
+            name = stem + (n < 1000 ? ZeroPad(n, 3) : Str(n)) + ".keys";
+        WriteFileAtomic(dir + "/" + name, KeyRecordText(r));
+    });
+    if (!ok) return "";
+    listedFiles.insert(std::lower_bound(listedFiles.begin(), listedFiles.end(), name), name);
+    if (listedFiles.size() > KEYREC_KEEP) {
+        const auto old = listedFiles.end() - long(KEYREC_KEEP);
+        for (auto it = listedFiles.begin(); it != old; ++it)
+            Try([&] { DeleteFile(dir + "/" + *it); }); // one gone already is gone
+        listedFiles.erase(listedFiles.begin(), old);
+    }
+    return dir + "/" + name;
 }
 
 bool ReadKeyRecord(const std::string& path, tKeyRecord& r) {
@@ -357,4 +390,6 @@ void modKEYREC_Reset() {
     firstWordAt = wordShownAt = 0;
     nextSeq = 1;
     keyCount = 0;
+    listedFolder.clear();
+    listedFiles.clear();
 }

@@ -19,12 +19,12 @@ constexpr char KEYREC_ENTER = 'e';   // an Enter that is no miss (it finished a 
 
 // One key.
 struct tKeyStroke {
-    uint32_t nSeq = 0;    // 1, 2, 3 ... over the whole battle
-    int64_t nMicros = 0;  // since its word appeared
-    std::string sKey;     // a romaji letter as typed, a kana key's kana, "\b" Backspace, "\n" Enter
-    char cJudge = 0;      // KEYREC_CORRECT ...
-    std::string sText;    // a miss: the kana of the word it left (hiragana; "" when none);
-                          // an Enter: the word it finished ("" when none)
+    uint32_t nSeq = 0;   // 1, 2, 3 ... over the whole battle
+    int64_t nMicros = 0; // since its word appeared
+    std::string sKey;    // a romaji letter as typed, a kana key's kana, "\b" Backspace, "\n" Enter
+    char cJudge = 0;     // KEYREC_CORRECT ...
+    std::string sText;   // a miss: the kana of the word it left (hiragana; "" when none);
+                         // an Enter: the word it finished ("" when none)
 };
 
 // One word of the person's, from its appearance to Enter, a new word or the decision.
@@ -47,11 +47,11 @@ struct tKeyRecord {
     int32_t nExchanges = 0;       // exchanges decided; words of a later one never counted
 };
 
-constexpr size_t KEYREC_KEEP = 500;             // record files kept, the newest
-constexpr size_t KEYREC_MAX_BYTES = 4u << 20;   // a longer file is no record
-constexpr size_t KEYREC_MAX_WORDS = 20000;      // per record
-constexpr size_t KEYREC_MAX_KEYS = 200000;      // per record
-constexpr size_t KEYREC_MAX_TEXT = 1024;        // bytes of one word, key or kana
+constexpr size_t KEYREC_KEEP = 500;           // record files kept, the newest
+constexpr size_t KEYREC_MAX_BYTES = 4u << 20; // a longer file is no record
+constexpr size_t KEYREC_MAX_WORDS = 20000;    // per record
+constexpr size_t KEYREC_MAX_KEYS = 200000;    // per record
+constexpr size_t KEYREC_MAX_TEXT = 1024;      // bytes of one word, key or kana
 
 // ---- recording, called by the statistics' counting only (never during the idle demo)
 

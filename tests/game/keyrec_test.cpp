@@ -344,8 +344,8 @@ TEST_F(KeyRecFile, TheReaderTakesWholeRecordsAndRefusesEverythingElse) {
         {"an unknown method", replaced(" kana ", " jis ")},
         {"a key before any word", replaced("w 0 romaji すし\n", "")},
         {"CR LF line ends", replaced("\nx\n", "\r\nx\n")},
-        {"a word over the bound", replaced("w 3000000 romaji w%2501",
-                                           "w 3000000 romaji " + std::string(2000, 'a'))},
+        {"a word over the bound",
+         replaced("w 3000000 romaji w%2501", "w 3000000 romaji " + std::string(2000, 'a'))},
         {"NUL bytes", std::string("keyduel-keys 1\n\0\0\0\n", 19)},
     };
     for (const Case& c : cases) {
