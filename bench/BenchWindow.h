@@ -7,7 +7,9 @@
 #include "game/screens/modLAYERS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,22 @@ inline double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// How often the calling thread has gone to sleep so far (its voluntary context switches):
+// each is one wake-up.
+inline long threadWakeups() {
+    std::ifstream in("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+    return 0;
+}
+
+// Moves the title menu's cursor one row, as the player would: the menu's idle time starts
+// again, so a measurement longer than it is not cut short by the idle demo.
+inline void nudgeMenu() {
+    gnMouseIndex = int16_t(gnMouseIndex == 0 ? 1 : 0);
 }
 
 inline double residentMb() {

@@ -94,8 +94,9 @@ void BM_BattleScreenDrawing(benchmark::State& state) {
 BENCHMARK(BM_BattleScreenDrawing)->Unit(benchmark::kMicrosecond);
 
 // A key typed into the entry box while the race runs: it waits at most for the battle
-// loop's next yield (one poll and the yield's two-millisecond rest), then it is handled and
-// the box repainted by that yield. The worst of each part is taken.
+// loop's next yield (one poll; the key itself ends the yield's wait, two milliseconds are
+// counted for it all the same), then it is handled and the box repainted by that yield.
+// The worst of each part is taken.
 void BM_KeyToPaint(benchmark::State& state) {
     openBattleScreen();
     tFrmMAIN& m = *frmMAIN;
@@ -144,6 +145,7 @@ void BM_BattleRace(benchmark::State& state) {
             bool lit = gnTurn >= 1 && m.lblABL((gnTurn - 1) % 3).BackColor() == 0xFF4040u;
             const std::string& word = m.lblEXNAME(1).Caption();
             if (start < 0 && lit && !word.empty() && gnTypedChars == 0) {
+                state.counters["rss_mb"] = residentMb(); // the battle's music playing
                 StopMidi(); // the music's synthesis is not the loop's (measured at the title)
                 start = SteadySeconds();
                 cpu0 = cpuSeconds();

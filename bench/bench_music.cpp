@@ -66,14 +66,16 @@ void BM_FreshStartToLogo(benchmark::State& state) {
 BENCHMARK(BM_FreshStartToLogo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Changes the music again and again (first change included: the soundfont is loaded then)
-// while the loop yields as a screen does; the longest time between two yields' returns.
+// while the loop yields as a screen does; the longest time between two yields' returns, and
+// the process's CPU in its busiest second.
 void BM_FreshMusicChange(benchmark::State& state) {
     if (!demoBuilt(state)) return;
     openTitleWindow();
     SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
     const int pieces[] = {1, 2, 3, 4, 1, 2, 5, 1};
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     for (auto _ : state) {
+        double second0 = SteadySeconds(), cpu0 = cpuSeconds();
         for (int n : pieces) {
             double last = SteadySeconds();
             PlayMusic(int16_t(n));
@@ -82,38 +84,58 @@ void BM_FreshMusicChange(benchmark::State& state) {
                 double now = SteadySeconds();
                 worst = std::max(worst, now - last);
                 last = now;
+                // The CPU of the whole process in each second.
+                if (now - second0 >= 1) {
+                    worstCpu = std::max(worstCpu, 100 * (cpuSeconds() - cpu0) / (now - second0));
+                    second0 = now;
+                    cpu0 = cpuSeconds();
+                }
             }
         }
     }
     StopMidi();
     SetMsgBoxResponder(nullptr);
     state.counters["stall_ms"] = 1000 * worst;
+    state.counters["worst_second_cpu_percent"] = worstCpu;
 }
 BENCHMARK(BM_FreshMusicChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The title screen with its music: once the piece has been synthesised (timed), the CPU of
-// the whole process over five seconds of music while the menu waits, then five seconds
-// more with the music stopped: the polling loop's own share.
+// The title screen with its music: while the piece is synthesised (timed) the CPU of the
+// whole process; once it has been, the CPU, the main thread's wake-ups and the memory over
+// five seconds of music while the menu waits, then five seconds more with the music
+// stopped: the polling loop's own share.
 void BM_FreshTitleMusic(benchmark::State& state) {
     if (!demoBuilt(state)) return;
     openTitleWindow();
     SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
     for (auto _ : state) {
         int phase = 0;
-        double cpu0 = 0, wall0 = 0, music0 = 0;
-        Timer watch(20);
+        double cpu0 = 0, wall0 = 0, music0 = 0, nudged = 0;
+        long wake0 = 0;
+        // A tenth of a second: the watch's own ticks are a small part of the wake-ups counted.
+        Timer watch(100);
         watch.onTimer = [&] {
             if (phase == 0 && MidiIsOpen() && !MidiIsStopped()) {
-                music0 = SteadySeconds();
+                music0 = nudged = SteadySeconds();
+                cpu0 = cpuSeconds();
                 phase = 1;
             } else if (phase == 1 && MidiRenderFinished()) {
                 state.counters["render_ms"] = 1000 * (SteadySeconds() - music0);
+                state.counters["first_cpu_percent"] =
+                    100 * (cpuSeconds() - cpu0) / (SteadySeconds() - music0);
+                nudgeMenu();
                 cpu0 = cpuSeconds();
                 wall0 = SteadySeconds();
+                wake0 = threadWakeups();
                 phase = 2;
+            } else if (phase == 1 && SteadySeconds() - nudged >= 10) {
+                nudgeMenu(); // the synthesis takes longer than the menu's idle time
+                nudged = SteadySeconds();
             } else if (phase == 2 && SteadySeconds() - wall0 >= 5) {
-                state.counters["cpu_percent"] =
-                    100 * (cpuSeconds() - cpu0) / (SteadySeconds() - wall0);
+                double wall = SteadySeconds() - wall0;
+                state.counters["cpu_percent"] = 100 * (cpuSeconds() - cpu0) / wall;
+                state.counters["wakeups"] = double(threadWakeups() - wake0) / wall;
+                state.counters["rss_mb"] = residentMb();
                 state.counters["music_playing"] = MidiIsStopped() ? 0 : 1;
                 StopMidi();
                 cpu0 = cpuSeconds();

@@ -20,24 +20,30 @@ void BM_TitleScreen(benchmark::State& state) {
     for (auto _ : state) {
         int phase = 0;
         double cpu0 = 0, wall0 = 0;
-        auto measure = [&](const char* counter) {
-            state.counters[counter] = 100.0 * (cpuSeconds() - cpu0) / (SteadySeconds() - wall0);
+        long wake0 = 0;
+        auto measure = [&](const char* counter, const char* wakeups) {
+            double wall = SteadySeconds() - wall0;
+            state.counters[counter] = 100.0 * (cpuSeconds() - cpu0) / wall;
+            state.counters[wakeups] = double(threadWakeups() - wake0) / wall;
             cpu0 = cpuSeconds();
             wall0 = SteadySeconds();
+            wake0 = threadWakeups();
         };
-        Timer watch(50);
+        Timer watch(100); // its own ticks are a small part of the wake-ups counted
         watch.onTimer = [&] {
             if (phase == 0 && frmMAIN->PIC(0).Visible()) {
                 state.counters["rss_mb"] = residentMb();
                 cpu0 = cpuSeconds();
                 wall0 = SteadySeconds();
+                wake0 = threadWakeups();
                 phase = 1;
             } else if (phase == 1 && SteadySeconds() - wall0 >= 5) {
-                measure("cpu_music_percent");
+                nudgeMenu();
+                measure("cpu_music_percent", "wakeups_music");
                 StopMidi();
                 phase = 2;
             } else if (phase == 2 && SteadySeconds() - wall0 >= 10) {
-                measure("cpu_percent");
+                measure("cpu_percent", "wakeups");
                 gnMode = 9999;
             }
         };

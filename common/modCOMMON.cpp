@@ -93,10 +93,11 @@ namespace {
 // Waits until `units` of 1/scale second have passed since the start, read as whole units.
 void waitUnits(double scale, double startOffset, int n) {
     double start = std::nearbyint((SteadySeconds() - startOffset) * scale);
+    const double until = (start + n) / scale; // on the program clock
     for (;;) {
         if (SteadySeconds() * scale - start >= n) break;
         if (gnSkipEnable == VB_TRUE && gnSkipFlg == VB_TRUE) break;
-        DoEvents();
+        DoEventsUntil(until);
     }
     DoEvents();
 }
@@ -136,7 +137,7 @@ void WaitKey() {
     };
     while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
              gnMode == MODE_END || (gnSkipEnable != 0 && gnSkipFlg != 0) || pressed()))
-        DoEvents();
+        DoEventsUntil(WAIT_FOR_EVENTS); // only the player's events end it
     ClearKey();
 }
 

@@ -150,11 +150,6 @@ std::vector<std::string> filesAndLinks(const std::string& pattern) {
 }
 } // namespace
 
-void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
-               const std::string& pattern) {
-    copyFilesWithin(fromFolder, toFolder, pattern, fromFolder, toFolder);
-}
-
 namespace {
 // Works through the file list with the progress window up and the main window locked, in
 // file order or backwards. `about` names what the work is at for a warning: the entry,

@@ -20,8 +20,6 @@ void modUTL_Reset();
 // False when the list could not be read (reported naming the file).
 bool ReadFileList(const std::string& folder);
 void CopyData(const std::string& source, const std::string& target);
-void CopyFiles(const std::string& fromFolder, const std::string& toFolder,
-               const std::string& pattern);
 // False when the list was refused as a whole (reported naming the first entry refused) and
 // nothing was deleted.
 bool DeleteData(const std::string& folder);

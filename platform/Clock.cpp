@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
-double TimeScale() {
+namespace {
+using steady = std::chrono::steady_clock;
+
+// The speed the process was started with.
+double envScale() {
     static const double scale = [] {
         const char* s = std::getenv("KEYDUEL_TIME_SCALE");
         double v = s ? std::atof(s) : 1.0;
@@ -15,10 +20,35 @@ double TimeScale() {
     return scale;
 }
 
-namespace {
-using steady = std::chrono::steady_clock;
-const steady::time_point programStart = steady::now();
-// Time of day when the program started, so that the scaled clock runs on from it.
+// The clock reads `base` at the real instant `realBase` and runs on from it at `scale`
+// (or stands still when `manual`). Tests change it from their thread while the sound
+// threads may read it, so every access holds the lock.
+struct ClockState {
+    std::mutex lock;
+    steady::time_point realBase = steady::now();
+    double base = 0;
+    double scale = envScale();
+    bool manual = false;
+};
+ClockState& clockState() {
+    static ClockState c;
+    return c;
+}
+
+double readLocked(ClockState& c) {
+    if (c.manual) return c.base;
+    return c.base + std::chrono::duration<double>(steady::now() - c.realBase).count() * c.scale;
+}
+
+// Continues the clock from its present reading at a new speed.
+void rebase(ClockState& c, double scale, bool manual) {
+    c.base = readLocked(c);
+    c.realBase = steady::now();
+    c.scale = scale > 0 ? scale : 1.0;
+    c.manual = manual;
+}
+
+// Time of day when the program started, so that the clock runs on from it.
 const double dayAtStart = [] {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -30,8 +60,16 @@ const double dayAtStart = [] {
 }();
 } // namespace
 
+double TimeScale() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    return c.scale;
+}
+
 double SteadySeconds() {
-    return std::chrono::duration<double>(steady::now() - programStart).count() * TimeScale();
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    return readLocked(c);
 }
 
 double TimeOfDay() {
@@ -39,13 +77,61 @@ double TimeOfDay() {
     return t - 86400.0 * std::floor(t / 86400.0);
 }
 
+double RealSecondsToBlock(double clockSeconds) {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    if (c.manual || !(clockSeconds > 0)) return 0;
+    return clockSeconds / c.scale;
+}
+
 int RealMs(int programMs) {
-    double ms = programMs / TimeScale();
+    if (IsManualClock()) return 0;
+    double ms = RealSecondsToBlock(programMs / 1000.0) * 1000.0;
     return programMs > 0 && ms < 1 ? 1 : int(ms);
 }
 
 void SleepMs(int programMs) {
-    std::this_thread::sleep_for(std::chrono::microseconds(long(programMs * 1000.0 / TimeScale())));
+    if (programMs <= 0) return;
+    ClockState& c = clockState();
+    {
+        std::lock_guard<std::mutex> g(c.lock);
+        if (c.manual) {
+            c.base += programMs / 1000.0;
+            return;
+        }
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(long(RealSecondsToBlock(programMs / 1000.0) * 1e6)));
+}
+
+void SetTimeScale(double scale) {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    rebase(c, scale, false);
+}
+
+void SetManualClock() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    rebase(c, c.scale, true);
+}
+
+bool IsManualClock() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    return c.manual;
+}
+
+void AdvanceClock(double seconds) {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    if (c.manual && seconds > 0) c.base += seconds;
+}
+
+void ResetClock() {
+    ClockState& c = clockState();
+    std::lock_guard<std::mutex> g(c.lock);
+    rebase(c, envScale(), false);
 }
 
 namespace {

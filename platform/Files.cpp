@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include <QDesktopServices>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,9 @@
 #include <functional>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -391,6 +394,60 @@ void ReleaseInstanceLock() {
     lockFd = -1;
 }
 
+namespace {
+QSocketNotifier* channel = nullptr;
+
+// The channel's socket address beside the lock; false when the path is too long for one.
+bool channelAddress(const std::string& name, sockaddr_un& addr) {
+    std::string path = WindowsFolder() + "/" + name + ".sock";
+    addr = sockaddr_un{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+} // namespace
+
+bool ListenForInstances(const std::string& name, std::function<void()> onRequest) {
+    sockaddr_un addr;
+    if (channel || !channelAddress(name, addr)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // The lock is ours: a socket file still there was left by a run that ended.
+    ::unlink(addr.sun_path);
+    mode_t mask = ::umask(077); // the owner alone may connect
+    bool ok =
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 4) == 0;
+    ::umask(mask);
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    channel = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(channel, &QSocketNotifier::activated, [fd, onRequest] {
+        for (int c; (c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+            // A connection is the request; one from another user is not heard.
+            ucred peer{};
+            socklen_t len = sizeof peer;
+            bool same = ::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 &&
+                        peer.uid == ::getuid();
+            ::close(c);
+            if (same && onRequest) onRequest();
+        }
+    });
+    return true;
+}
+
+bool AskRunningInstance(const std::string& name) {
+    sockaddr_un addr;
+    if (!channelAddress(name, addr)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void SetCommandLine(int argc, char** argv) {
     commandLine.clear();
     for (int i = 1; i < argc; ++i) {
@@ -427,10 +484,11 @@ void SetDesktopOpener(std::function<bool(const std::string&)> opener) {
 }
 
 bool OpenWithDesktop(const std::string& target) {
-    if (desktopOpener) return desktopOpener(target);
     QString t = QString::fromStdString(target);
     QUrl url =
         t.contains("://") ? QUrl(t) : QUrl::fromLocalFile(QString::fromStdString(HostPath(target)));
+    // The recorder sees what the desktop would get: the address after the path mapping.
+    if (desktopOpener) return desktopOpener(url.toString().toStdString());
     return QDesktopServices::openUrl(url);
 }
 

@@ -2,6 +2,7 @@
 // operating-system services the programs use. Only the calls whose comment names error
 // numbers raise runtime errors; the others answer false or "" instead.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ void StoreDelete(const std::string& app, const std::string& section, const std::
 bool AcquireInstanceLock(const std::string& name);
 // Lets the held lock go (nothing when none is held).
 void ReleaseInstanceLock();
+// The channel between the run that holds the lock of `name` and a second start: the holder
+// listens on a socket beside its lock, which only processes of the same user may use, and
+// calls onRequest (while it yields) for each request; false when it cannot listen.
+bool ListenForInstances(const std::string& name, std::function<void()> onRequest);
+// A second start asks the holder of the lock to come forward; false when no one listens.
+bool AskRunningInstance(const std::string& name);
 
 // The command line after the program name, words joined by spaces (AppInit keeps it).
 void SetCommandLine(int argc, char** argv);

@@ -73,6 +73,27 @@ void AppInit(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+int ToolkitOptionWords(const std::string& word) {
+    // The options the toolkit reads from the command line, with one dash or two.
+    static const char* const withValue[] = {
+        "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+        "style",       "stylesheet",         "qmljsdebugger", "name",    "title",
+        "visual"};
+    static const char* const flags[] = {"reverse", "widgetcount", "nograb",
+                                        "dograb",  "sync",        "testability"};
+    if (word.size() < 2 || word[0] != '-') return 0;
+    std::string w = word.substr(word[1] == '-' ? 2 : 1);
+    size_t eq = w.find('=');
+    bool joined = eq != std::string::npos; // "-style=fusion"
+    if (joined) w.erase(eq);
+    for (const char* o : withValue)
+        if (w == o) return joined ? 1 : 2;
+    for (const char* o : flags)
+        if (w == o && !joined) return 1;
+    return 0;
+}
+
 void SetAppTitle(const std::string& title) {
     appTitle = title;
 }
@@ -317,20 +338,102 @@ struct KeyPreview : QObject {
 // ---------------------------------------------------------------- game pixels, scaled
 
 namespace {
-// Shows the window's content at the view's whole-number scale: the content is drawn at its
-// own size into a picture, which is then painted enlarged, each pixel a square (no smoothing).
+// One part of what the screen shows: a surface's drawing or picture, a plain colour (a
+// surface's back colour, an outline), or (neither) an area the toolkit draws.
+struct ShownPart {
+    const QImage* img;
+    QRect from; // in the image; for the others, its size
+    QPoint to;  // in the content
+    QColor fill;
+    bool byToolkit = false;
+};
+
+// The parts that make up the area `in` of widget c (c's coordinates; c's top left is `at` in
+// the content), bottom first: c's surface as PaintSurface and its outline show it, then the
+// shown widgets over it. A widget that is not a surface widget is one area for the toolkit.
+void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) {
+    // The topmost shown child that holds all of the area shows all of it.
+    for (;;) {
+        QWidget* over = nullptr;
+        const QObjectList& kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend() && !over; ++it) {
+            auto* k = qobject_cast<QWidget*>(*it);
+            if (k && !k->isWindow() && !k->isHidden() && k->geometry().intersects(in)) over = k;
+        }
+        if (!over || !over->geometry().contains(in)) break;
+        in.translate(-over->pos());
+        at += over->pos();
+        c = over;
+    }
+    auto* sw = dynamic_cast<SurfaceWidget*>(c);
+    if (!sw || !sw->surface) {
+        parts.push_back({nullptr, in, at + in.topLeft(), {}, true});
+        return;
+    }
+    const Surface& surface = *sw->surface;
+    const SurfaceImage* im = surface.imageIfAny();
+    if (im && QRect(QPoint(0, 0), im->img.size()).contains(in)) {
+        parts.push_back({&im->img, in, at + in.topLeft(), {}});
+    } else if (im) {
+        parts.push_back({nullptr, in, at + in.topLeft(), {}, true});
+        return;
+    } else {
+        parts.push_back({nullptr, in, at + in.topLeft(), QtColour(surface.backColor)});
+        const SurfaceImage* pic = surface.pictureIfAny();
+        QRect shown = pic ? QRect(QPoint(0, 0), pic->img.size()) & in : QRect();
+        if (!shown.isEmpty()) parts.push_back({&pic->img, shown, at + shown.topLeft(), {}});
+    }
+    if (sw->border) {
+        const QRect all = c->rect();
+        for (QRect line : {QRect(all.left(), all.top(), all.width(), 1),
+                           QRect(all.left(), all.bottom(), all.width(), 1),
+                           QRect(all.left(), all.top(), 1, all.height()),
+                           QRect(all.right(), all.top(), 1, all.height())}) {
+            line &= in;
+            if (!line.isEmpty()) parts.push_back({nullptr, line, at + line.topLeft(), Qt::black});
+        }
+    }
+    sw->shownGen = surface.generation();
+    for (QObject* o : c->children()) {
+        auto* k = qobject_cast<QWidget*>(o);
+        if (!k || k->isWindow() || k->isHidden()) continue;
+        QRect part = k->geometry() & in;
+        if (!part.isEmpty()) shownParts(k, part.translated(-k->pos()), at + k->pos(), parts);
+    }
+}
+
+// Shows the window's content at the view's whole-number scale, each pixel a square (no
+// smoothing). What changed is mostly pictures: their pixels go to the screen straight from
+// their surfaces, enlarged on the way, in one copy. Where other controls show, the content
+// is drawn at its own size into a picture, which is then painted enlarged.
 struct PixelProxy : QGraphicsProxyWidget {
     QImage frame;
+    std::vector<ShownPart> parts;
     PixelProxy() { setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true); }
     void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget*) override {
         QWidget* w = widget();
         if (!w) return;
         QRect r = option->exposedRect.toAlignedRect() & w->rect();
         if (r.isEmpty()) return;
-        if (frame.size() != w->size()) frame = QImage(w->size(), QImage::Format_RGB32);
-        w->render(&frame, r.topLeft(), QRegion(r));
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p->drawImage(r.topLeft(), frame, r);
+        // Each changed area on its own: two small changes far apart are not one large one.
+        QRegion changed = p->hasClipping() ? p->clipRegion() & r : QRegion(r);
+        for (const QRect& area : changed) {
+            parts.clear();
+            shownParts(w, area, QPoint(0, 0), parts);
+            for (const ShownPart& part : parts) {
+                if (part.img) {
+                    p->drawImage(part.to, *part.img, part.from);
+                } else if (!part.byToolkit) {
+                    p->fillRect(QRect(part.to, part.from.size()), part.fill);
+                } else {
+                    QRect there(part.to, part.from.size());
+                    if (frame.size() != w->size()) frame = QImage(w->size(), QImage::Format_RGB32);
+                    w->render(&frame, there.topLeft(), QRegion(there));
+                    p->drawImage(there.topLeft(), frame, there);
+                }
+            }
+        }
     }
 };
 
@@ -350,7 +453,9 @@ struct PixelView : QGraphicsView {
         setPalette(QPalette(Qt::black));
         setAutoFillBackground(true);
         setTransformationAnchor(QGraphicsView::NoAnchor);
-        setOptimizationFlags(QGraphicsView::DontSavePainterState);
+        // The exposed area is exactly what changed: nothing here is drawn smoothed.
+        setOptimizationFlags(QGraphicsView::DontSavePainterState |
+                             QGraphicsView::DontAdjustForAntialiasing);
         scene.setItemIndexMethod(QGraphicsScene::NoIndex);
         setScene(&scene);
         proxy->setWidget(content);
@@ -621,6 +726,7 @@ namespace {
 // Raises and activates a window where the display can (a virtual display cannot).
 void bringToFront(QWidget* w) {
     if (QGuiApplication::platformName() == "offscreen") return;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->raise();
     w->activateWindow();
 }
@@ -681,7 +787,7 @@ void Form::ShowModal() {
         installPreview(this, w_->q);
         w_->q->show();
         bringToFront(w_->q);
-        while (w_->q->isVisible()) DoEvents();
+        while (w_->q->isVisible()) DoEventsUntil(WAIT_FOR_EVENTS);
         w_->q->setWindowModality(Qt::NonModal);
     }
     modal_ = false;
@@ -808,8 +914,8 @@ void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button) {
     QCoreApplication::sendEvent(win, &e);
 }
 
-std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
-    QWidget* t = topOf(f);
+namespace {
+std::vector<uint32_t> grabbed(QWidget* t, int& width, int& height) {
     QImage img = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
     width = img.width();
     height = img.height();
@@ -818,6 +924,14 @@ std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
         for (int x = 0; x < width; ++x)
             px[size_t(y) * size_t(width) + size_t(x)] = img.pixel(x, y) & 0xFFFFFF;
     return px;
+}
+} // namespace
+
+std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
+    return grabbed(topOf(f), width, height);
+}
+std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height) {
+    return grabbed(f.host()->q, width, height);
 }
 
 void SetModalResponder(std::function<void(Form&)> responder) {
@@ -887,11 +1001,6 @@ void Control::SetFontSize(double points) {
     f.size = points;
     SetFont(f);
 }
-void Control::SetFontName(const std::string& name) {
-    Font f = font_;
-    f.name = name;
-    SetFont(f);
-}
 void Control::SetToolTip(const std::string& text) {
     w_->q->setToolTip(QString::fromStdString(text));
 }
@@ -959,10 +1068,6 @@ void Label::SetCaption(const std::string& s) {
     caption_ = s;
     static_cast<QLabel*>(w_->q)->setText(QString::fromStdString(s));
 }
-void Label::SetTransparent(bool on) {
-    transparent_ = on;
-    setColours(w_->q, back_, fore_, !on);
-}
 void Label::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     static_cast<QLabel*>(w_->q)->setAlignment(h | Qt::AlignTop);
@@ -973,11 +1078,11 @@ void Label::SetBorder(bool on) {
 }
 void Label::SetBackColor(uint32_t c) {
     back_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 void Label::SetForeColor(uint32_t c) {
     fore_ = c;
-    setColours(w_->q, back_, fore_, !transparent_);
+    setColours(w_->q, back_, fore_, true);
 }
 
 // Text box.
@@ -1024,8 +1129,8 @@ void TextBox::SetText(const std::string& s) {
 void TextBox::SetLocked(bool on) {
     static_cast<QLineEdit*>(w_->q)->setReadOnly(on);
 }
-void TextBox::SetMaxLength(int n) {
-    static_cast<QLineEdit*>(w_->q)->setMaxLength(n > 0 ? n : 32767);
+bool TextBox::Locked() const {
+    return static_cast<QLineEdit*>(w_->q)->isReadOnly();
 }
 void TextBox::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -1033,9 +1138,6 @@ void TextBox::SetAlignment(int a) {
 }
 void TextBox::SetBorder(bool on) {
     static_cast<QLineEdit*>(w_->q)->setFrame(on);
-}
-void TextBox::SetSelStart(int pos) {
-    static_cast<QLineEdit*>(w_->q)->setCursorPosition(pos);
 }
 void TextBox::SetInputMethod(bool on) {
     w_->q->setAttribute(Qt::WA_InputMethodEnabled, on);
@@ -1191,26 +1293,44 @@ void DirList::reload() {
     }
 }
 
-// Timer.
+// Timer. Its ticks fall due on the program's clock: the toolkit's timer only wakes the
+// event loop when the next tick should be due in real time, and a tick fires once the clock
+// has reached it. So a timer follows a change of the clock's speed at its next tick, and
+// under the manual clock it fires when the clock is advanced past its tick.
 struct Timer::Impl {
     QTimer t;
+    double due = 0; // the next tick, in clock seconds
+    void arm() {
+        double wait = RealSecondsToBlock(due - SteadySeconds());
+        t.start(int(std::ceil(wait * 1000.0)));
+    }
 };
 Timer::Timer(int intervalMs) : d_(std::make_unique<Impl>()), interval_(intervalMs) {
+    d_->t.setSingleShot(true);
+    d_->t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d_->t, &QTimer::timeout, [this] {
-        if (onTimer) onTimer();
+        if (!enabled_) return;
+        double now = SteadySeconds();
+        if (now < d_->due) {
+            d_->arm();
+            return;
+        }
+        // Late ticks are not made up for, as the toolkit's own timers do not.
+        d_->due += interval_ / 1000.0;
+        if (d_->due <= now) d_->due = now + interval_ / 1000.0;
+        d_->arm();
+        if (onTimer) onTimer(); // last: the handler may stop or delete the timer
     });
 }
 Timer::~Timer() = default;
-void Timer::SetInterval(int ms) {
-    interval_ = ms;
-    d_->t.setInterval(RealMs(ms));
-}
 void Timer::SetEnabled(bool on) {
     enabled_ = on && interval_ > 0;
-    if (enabled_)
-        d_->t.start(RealMs(interval_));
-    else
+    if (enabled_) {
+        d_->due = SteadySeconds() + interval_ / 1000.0;
+        d_->arm();
+    } else {
         d_->t.stop();
+    }
 }
 
 // ---------------------------------------------------------------- yield
@@ -1238,11 +1358,59 @@ void ProcessPendingEvents() {
     processPending();
 }
 
+namespace {
+// The longest rest of a plain DoEvents: a loop that has not said what it waits for still
+// sees the clock move on every two milliseconds.
+constexpr int PLAIN_REST_MS = 2;
+// The longest single block of a wait: a safety net, so that a condition no event announces
+// is still seen within a second.
+constexpr int LONGEST_BLOCK_MS = 1000;
+
+// Real milliseconds to block until the program clock reaches `deadline`, rounded up so that
+// the wait ends at or just after it; 0 when it has passed or the clock is the tests' manual
+// one. The one place that turns program time into real time for the waits.
+int realMsToBlockUntil(double deadline) {
+    double ms = RealSecondsToBlock(deadline - SteadySeconds()) * 1000.0;
+    if (!(ms > 0)) return 0;
+    return ms >= LONGEST_BLOCK_MS ? LONGEST_BLOCK_MS : int(std::ceil(ms));
+}
+
+// Blocks in the toolkit's event loop until an event arrives (input, a window's request, a
+// timer's tick, another thread's wake-up) or `ms` real milliseconds have passed, and runs
+// what arrived.
+void blockForEvents(int ms) {
+    QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
+    if (!d || ms <= 0) return;
+    static QTimer* wake = [] {
+        auto* t = new QTimer;
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+        return t;
+    }();
+    wake->start(ms);
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake->stop();
+}
+
+std::function<void()> yieldHook;
+} // namespace
+
+void SetYieldHook(std::function<void()> hook) {
+    yieldHook = std::move(hook);
+}
 void DoEvents() {
+    if (yieldHook) yieldHook();
     if (!app) return;
-    // Nothing pending: rest a moment instead of spinning. Two milliseconds keep a polling
-    // screen well under 2 % of a core and its waits accurate to a few milliseconds.
-    if (!processPending()) ::usleep(2000);
+    // Nothing pending: wait for the next event, at most two milliseconds, so that a polling
+    // loop does not spin. Under the manual clock no real time is spent: its time passes only
+    // when it is advanced.
+    if (!processPending() && RealSecondsToBlock(0.002) > 0) blockForEvents(PLAIN_REST_MS);
+}
+
+void DoEventsUntil(double deadline) {
+    if (yieldHook) yieldHook();
+    if (!app) return;
+    if (!processPending()) blockForEvents(realMsToBlockUntil(deadline));
 }
 
 // ---------------------------------------------------------------- message boxes

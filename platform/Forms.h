@@ -18,13 +18,24 @@ struct Widget; // the toolkit's side of a control
 // Starts the toolkit and keeps the command line (CommandLine); must be called before any
 // window exists. Later calls do nothing.
 void AppInit(int argc, char** argv);
+// How many words of the command line a toolkit option takes that starts at `word` ("-platform"
+// takes its value too: 2; "-reverse": 1); 0 when the word is no option of the toolkit. AppInit
+// takes these out, so that the program need not know them.
+int ToolkitOptionWords(const std::string& word);
 // The application's title, used by message boxes without a title ("" until set).
 void SetAppTitle(const std::string& title);
 const std::string& AppTitle();
 // Processes pending window events (keys, mouse, close, timers), firing their handlers, and
-// repaints the shown surfaces whose bitmap changed; when nothing is pending it rests two
-// milliseconds, so a polling loop does not spin. Does nothing before AppInit.
+// repaints the shown surfaces whose bitmap changed; when nothing is pending it waits in the
+// toolkit's event loop until the next event arrives, at most two milliseconds, so a polling
+// loop does not spin. Does nothing before AppInit.
 void DoEvents();
+// DoEvents for a loop that waits for the program clock (SteadySeconds) to reach `deadline`
+// or for an event: when nothing is pending it blocks until an event arrives or the deadline
+// comes, whichever is first (at most a second at a time), and returns at once when the
+// deadline has passed. A loop whose condition only events change passes WAIT_FOR_EVENTS.
+void DoEventsUntil(double deadline);
+inline constexpr double WAIT_FOR_EVENTS = 1e300;
 // The same without the rest: returns at once (a yield inside drawing code).
 void ProcessPendingEvents();
 // Ends the program at once with the status: output is flushed, no handler runs, no window
@@ -69,7 +80,6 @@ class Control {
     // Position inside the container and size, in pixels.
     virtual void Move(int left, int top, int width, int height);
     void SetLeft(int v) { Move(v, Top(), Width(), Height()); }
-    void SetTop(int v) { Move(Left(), v, Width(), Height()); }
     void SetWidth(int v) { Move(Left(), Top(), v, Height()); }
     void SetHeight(int v) { Move(Left(), Top(), Width(), v); }
     bool Visible() const;
@@ -85,7 +95,6 @@ class Control {
     virtual void SetFont(const Font& f);
     // Font changes: the size in points, the name as the program writes it ("ＭＳ ゴシック").
     void SetFontSize(double points);
-    void SetFontName(const std::string& name);
     // The text shown while the pointer rests on the control ("" shows none).
     void SetToolTip(const std::string& text);
     std::string ToolTip() const;
@@ -158,15 +167,13 @@ class Label : public Control {
     const std::string& Caption() const { return caption_; }
     // Shows the text; fires nothing.
     void SetCaption(const std::string& s);
-    void SetTransparent(bool on); // back style 0
-    void SetAlignment(int a);     // 0 left, 1 right, 2 centre
+    void SetAlignment(int a); // 0 left, 1 right, 2 centre
     void SetBorder(bool on);
     void SetBackColor(uint32_t c) override;
     void SetForeColor(uint32_t c) override;
 
   private:
     std::string caption_;
-    bool transparent_ = false;
 };
 
 // A one-line entry box.
@@ -179,12 +186,9 @@ class TextBox : public Control {
     void SetText(const std::string& s);
     // A locked box shows its text but takes no typing.
     void SetLocked(bool on);
-    // The most characters the player can type; 0 or less means no limit.
-    void SetMaxLength(int n);
+    bool Locked() const;
     void SetAlignment(int a); // 0 left, 1 right, 2 centre
     void SetBorder(bool on);
-    // Puts the cursor before character pos (from 0).
-    void SetSelStart(int pos);
     // On (the default), the system's input method may compose into the box; off, the box
     // gets the keys themselves.
     void SetInputMethod(bool on);
@@ -265,8 +269,7 @@ class Timer {
     // Created disabled.
     explicit Timer(int intervalMs = 0);
     ~Timer();
-    // Milliseconds between ticks; a running timer starts its count afresh.
-    void SetInterval(int ms);
+    // Milliseconds between ticks.
     int Interval() const { return interval_; }
     // Starts (from now) or stops the ticking; a timer with interval 0 stays disabled.
     void SetEnabled(bool on);

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fluidsynth.h>
@@ -20,8 +21,10 @@
 
 // Each piece is synthesised once, in the background, into a buffer of 16-bit samples at the
 // device's rate; playing it is then a copy into the mixer's music stream, and a restart is
-// a jump back to the buffer's first sample. The synthesiser and its soundfont live for the
-// whole run. Playback starts at once and follows the synthesis, which runs far ahead of it.
+// a jump back to the buffer's first sample. The synthesis runs a little ahead of playback,
+// a small step at a time, so that a change of piece costs no burst of work; the buffer is
+// made of large blocks that are taken from the system as the synthesis reaches them and
+// given back when the piece goes. The synthesiser and its soundfont live for the whole run.
 
 namespace {
 constexpr int MUSIC_RATE = 44100;
@@ -35,7 +38,16 @@ constexpr size_t MAX_CACHED_BYTES = 8u << 20;
 // The longest piece played: a longer one (or a file whose tempo claims hours) is played for
 // this long, then restarts, so its buffer stays bounded (about 53 MB at 44.1 kHz stereo).
 constexpr double MAX_PIECE_SECONDS = 300.0;
-constexpr int RENDER_BLOCK = 1024; // frames synthesised in one step
+constexpr int RENDER_BLOCK = 4096; // frames synthesised in one step
+// The synthesis works at most this share of a core, unless playback is about to catch up
+// with it: within this lead of what has been heard it works at full speed.
+constexpr double RENDER_SHARE = 0.04;
+constexpr double LEAD_SECONDS = 0.25;
+// Work saved up while the synthesis was kept from running is not spent later in a burst.
+constexpr double MOST_CREDIT_SECONDS = 0.01;
+// Frames in one block of a buffer: a megabyte of stereo samples, so that each block is
+// memory of its own from the system (see AppInit), faulted in as it is written.
+constexpr size_t BLOCK_FRAMES = size_t(1) << 18;
 
 struct Reader {
     const std::string& b;
@@ -149,11 +161,20 @@ struct Rendering {
     std::string key;   // file, size and time of change
     std::string bytes; // the MIDI file
     int rate = MUSIC_RATE;
-    size_t pieceFrames = 0;        // the piece's own length
-    std::vector<int16_t> samples;  // room for the piece and its tail
+    size_t pieceFrames = 0; // the piece's own length
+    size_t capacity = 0;    // frames of room: the piece and its tail
+    // The buffer's blocks, each made by the synthesis thread before `ready` passes into it.
+    std::vector<std::unique_ptr<int16_t[]>> blocks;
     std::atomic<size_t> ready{0};  // frames synthesised so far
+    std::atomic<size_t> heard{0};  // frames played so far (the synthesis keeps ahead of it)
     std::atomic<bool> done{false}; // synthesis finished (ready is final)
     std::atomic<bool> cancel{false};
+    // Stopped or closed by the program: only what playback would need next is synthesised.
+    std::atomic<bool> idle{false};
+    std::atomic<size_t> bytesHeld{0}; // of the blocks made so far
+    int16_t* frame(size_t at) const {
+        return blocks[at / BLOCK_FRAMES].get() + 2 * (at % BLOCK_FRAMES);
+    }
 };
 
 // ---- the synthesis thread: one synthesiser with the soundfont loaded once
@@ -220,14 +241,37 @@ struct Synthesis {
         if (!player) return;
         if (fluid_player_add_mem(player, r.bytes.data(), r.bytes.size()) == FLUID_OK &&
             fluid_player_play(player) == FLUID_OK) {
-            const size_t capacity = r.samples.size() / 2;
+            using clock = std::chrono::steady_clock;
+            const size_t capacity = r.capacity;
+            const size_t lead = size_t(LEAD_SECONDS * r.rate);
+            const clock::time_point start = clock::now();
+            double busy = 0; // seconds spent synthesising this piece
             size_t at = 0;
             while (at < capacity && !r.cancel.load(std::memory_order_relaxed)) {
-                size_t n = std::min<size_t>(RENDER_BLOCK, capacity - at);
-                int16_t* out = r.samples.data() + 2 * at;
+                double wall = std::chrono::duration<double>(clock::now() - start).count();
+                busy = std::max(busy, RENDER_SHARE * wall - MOST_CREDIT_SECONDS);
+                double over = busy / RENDER_SHARE - wall; // seconds to rest to be in share
+                const bool idle = r.idle.load(std::memory_order_relaxed);
+                if ((over > 0 || idle) && at >= r.heard.load(std::memory_order_relaxed) + lead) {
+                    // Ahead of playback: rest until the share allows more, or while stopped.
+                    double rest = idle ? 0.05 : std::clamp(over, 0.001, 0.05);
+                    std::unique_lock lock(m);
+                    wake.wait_for(lock, std::chrono::duration<double>(rest),
+                                  [&] { return quit || r.cancel.load(); });
+                    continue;
+                }
+                const clock::time_point t0 = clock::now();
+                if (at % BLOCK_FRAMES == 0 && !r.blocks[at / BLOCK_FRAMES]) {
+                    r.blocks[at / BLOCK_FRAMES].reset(new int16_t[2 * BLOCK_FRAMES]);
+                    r.bytesHeld += 2 * BLOCK_FRAMES * sizeof(int16_t);
+                }
+                size_t n = std::min<size_t>(
+                    {RENDER_BLOCK, capacity - at, BLOCK_FRAMES - at % BLOCK_FRAMES});
+                int16_t* out = r.frame(at);
                 fluid_synth_write_s16(synth, int(n), out, 0, 2, out, 1, 2);
                 at += n;
                 r.ready.store(at, std::memory_order_release);
+                busy += std::chrono::duration<double>(clock::now() - t0).count();
                 // Past the piece's end only the dying notes are left to render.
                 if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING &&
                     at >= r.pieceFrames + size_t(TAIL_SECONDS * r.rate))
@@ -300,15 +344,16 @@ void musicHook(void*, Uint8* stream, int len) {
     if (playing && piece) {
         size_t ready = piece->ready.load(std::memory_order_acquire);
         bool done = piece->done.load(std::memory_order_acquire);
-        const int16_t* in = piece->samples.data();
         for (; i < frames && position < ready; ++i, ++position) {
+            const int16_t* in = piece->frame(position);
             if (deviceChannels == 2) {
-                out[2 * i] = in[2 * position];
-                out[2 * i + 1] = in[2 * position + 1];
+                out[2 * i] = in[0];
+                out[2 * i + 1] = in[1];
             } else {
-                out[i] = int16_t((in[2 * position] + in[2 * position + 1]) / 2);
+                out[i] = int16_t((in[0] + in[1]) / 2);
             }
         }
+        piece->heard.store(position, std::memory_order_relaxed);
         // A piece whose synthesis stopped short has ended where its samples end.
         if (position >= piece->pieceFrames || (done && position >= ready)) ended = true;
     }
@@ -336,14 +381,16 @@ std::shared_ptr<Rendering> renderingOf(const std::string& host, const std::strin
     r->bytes = bytes;
     r->rate = rate;
     r->pieceFrames = size_t(std::min(seconds, MAX_PIECE_SECONDS) * rate + 0.5);
-    r->samples.assign(2 * (r->pieceFrames + size_t((TAIL_SECONDS + 1) * rate)), 0);
+    r->capacity = r->pieceFrames + size_t((TAIL_SECONDS + 1) * rate);
+    r->blocks.resize((r->capacity + BLOCK_FRAMES - 1) / BLOCK_FRAMES);
     cache.push_front(r);
-    // Older renderings go when the kept ones would be too large; one still being
-    // synthesised is told to stop.
+    // Older renderings go when the kept ones would be too large, and so does one left before
+    // its synthesis finished (it paces itself by its playback, which has gone): one still
+    // being synthesised is told to stop.
     size_t total = 0;
     for (auto it = cache.begin(); it != cache.end();) {
-        total += (*it)->samples.size() * sizeof(int16_t);
-        if (it != cache.begin() && total > MAX_CACHED_BYTES) {
+        total += (*it)->bytesHeld.load();
+        if (it != cache.begin() && (total > MAX_CACHED_BYTES || !(*it)->done)) {
             (*it)->cancel = true;
             it = cache.erase(it);
         } else {
@@ -378,6 +425,7 @@ bool MidiOpen(const std::string& winPath) {
         std::lock_guard lock(playMutex);
         deviceChannels = channels == 1 ? 1 : 2;
         piece = r;
+        r->idle = false;
         position = 0;
         playing = false;
         ended = false;
@@ -392,6 +440,7 @@ bool MidiPlayFromStart() {
     position = 0;
     playing = true;
     ended = false;
+    piece->idle = false;
     return true;
 }
 
@@ -409,12 +458,14 @@ bool MidiIsStopped() {
 void MidiStop() {
     std::lock_guard lock(playMutex);
     playing = false;
+    if (piece) piece->idle = true;
 }
 
 void MidiClose() {
     {
         std::lock_guard lock(playMutex);
         if (!piece) return;
+        piece->idle = true;
         piece.reset();
         playing = false;
         ended = false;

@@ -1,9 +1,9 @@
 // The MIDI sequencer: one standard MIDI file at a time, synthesised by FluidSynth (with the
 // soundfont named by SDL_SOUNDFONTS; when that is unset, the system's General MIDI soundfont)
-// once per piece, in the background, and played from that buffer through SDL2_mixer's music
-// stream. It shares the audio device with the wave mixer. A piece counts as playing for its
-// own length, from the moment its first sample is heard. Nothing here
-// raises a runtime error: a piece that cannot play is a false answer and silence.
+// once per piece, in the background a little ahead of playback, and played from that buffer
+// through SDL2_mixer's music stream. It shares the audio device with the wave mixer. A piece counts
+// as playing for its own length, from the moment its first sample is heard. Nothing here raises a
+// runtime error: a piece that cannot play is a false answer and silence.
 #pragma once
 #include <string>
 

@@ -54,11 +54,6 @@ std::string FromU32(const std::u32string& s) {
     return o;
 }
 
-char32_t AscW(const std::string& s) {
-    auto u = ToU32(s);
-    return u.empty() ? 0 : u[0];
-}
-
 namespace {
 // Byte offset of character index i (0-based), or s.size().
 size_t offsetOf(const std::string& s, size_t i) {

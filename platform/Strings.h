@@ -32,4 +32,3 @@ std::vector<std::string> Split(const std::string& s, const std::string& delim);
 std::u32string ToU32(const std::string& s);
 std::string FromU32(const std::u32string& s);
 std::string Chr(char32_t c);
-char32_t AscW(const std::string& s);

@@ -42,6 +42,8 @@ void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 // The window as the player sees it, 0xRRGGBB per pixel, row by row.
 std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height);
+// The window's content as the toolkit draws it at its own size, unscaled, the same way.
+std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height);
 
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);
@@ -56,10 +58,16 @@ void SetModalResponder(std::function<void(Form&)> responder);
 // instead of the screen, and its result is the answer.
 void SetMsgBoxResponder(std::function<int(const MsgBoxCall&)> responder);
 
+// Installs (or with nullptr removes) a hook that every DoEvents calls first, before it
+// processes events: a test running a screen under the manual clock advances the clock
+// there, so that the screen's waits and timers see time pass step by step.
+void SetYieldHook(std::function<void()> hook);
+
 // ---- the desktop
 
 // Installs (or with nullptr removes) the recorder of OpenWithDesktop: every open goes to it
-// instead of the desktop, and its result is OpenWithDesktop's.
+// instead of the desktop, as the address the desktop would get (a file as a file:// address
+// of its host path, found without regard to letter case), and its result is OpenWithDesktop's.
 void SetDesktopOpener(std::function<bool(const std::string&)> opener);
 
 // Makes InstalledDataFolder look beside this folder as if the program ran from it (""

@@ -1,5 +1,6 @@
 // The test program: every test runs offscreen, silent, with its own settings folder.
 #include "platform/Forms.h"
+#include "tests/ChildProcess.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
     const char* home = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", home ? home : "/tmp", 1);
     setenv("XDG_DATA_HOME", home ? home : "/tmp", 1); // the typing history
+    // A child process of a test (ChildProcess.h) runs its body instead of the tests, in the
+    // settings folder its parent chose.
+    if (const char* child = std::getenv("KEYDUEL_TEST_CHILD")) {
+        auto body = TestChildren().find(child);
+        if (body == TestChildren().end()) return 127;
+        AppInit(argc, argv);
+        return body->second();
+    }
     ::testing::InitGoogleTest(&argc, argv);
     AppInit(argc, argv);
     int rc = RUN_ALL_TESTS();

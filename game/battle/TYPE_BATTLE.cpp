@@ -68,9 +68,12 @@ void updateGuide() {
     frmMAIN->lblGUIDE->SetVisible(!guide.empty());
 }
 
-// The exchange is decided: the guide goes until the next one.
+// The exchange is decided: the guide goes until the next one, and the entry takes no more
+// keys, so that keys typed while the attack plays neither change the finished entry nor wait
+// in it for the next word.
 int16_t decided() {
     exchangeOpen = false;
+    frmMAIN->txtINPUT(0).SetLocked(true);
     StatsExchangeEnd(SteadySeconds());
     updateGuide();
     return 1;
@@ -173,7 +176,10 @@ void InitExchange() {
     m.lblTITLE->SetCaption(gsWordTitle);
     exchangeOpen = true;
     gnRomajiGuide = -2; // read again: the file may have been edited between battles
-    setEntry(m.txtINPUT(0).Text());
+    // The entry starts empty: a key typed before the word was shown cannot be meant for it.
+    // The idle demo's entry takes no keys at all: the person is not playing.
+    setEntry("");
+    m.txtINPUT(0).SetLocked(gnSubMode == MODE_DEMO);
     m.txtINPUT(0).SetFocus();
     gfComLast = float(TimeOfDay());
 }
@@ -210,6 +216,8 @@ void TypeEntryChange() {
 bool TypeEntryKey(int16_t key, int position, bool shift) {
     if (!frmMAIN || InputMethod() != INPUT_KANA) return false;
     if (key == KEY_RETURN || key == KEY_TAB) return false; // Enter is the poll's to judge
+    // A locked entry (the exchange decided, the idle demo) takes no kana, as it takes no romaji.
+    if (frmMAIN->txtINPUT(0).Locked()) return true;
     const std::string before = frmMAIN->txtINPUT(0).Text();
     if (key == KEY_BACK) {
         std::string after = KanaBackspace(before);

@@ -112,6 +112,11 @@ void announceFight() {
     }
 }
 
+// The idle demo was ended by a key or a click (the window's handlers set the skip).
+bool demoEnded() {
+    return gnSubMode == MODE_DEMO && gnSkipFlg == VB_TRUE;
+}
+
 // Whether Enter was pressed since the last look. The presses are taken: the race reads the
 // entry box, not the keys.
 bool enterPressed() {
@@ -121,23 +126,31 @@ bool enterPressed() {
 }
 
 // The race: the typing poll every 50 ms, yielding between polls so the window stays live.
-// Enter going down cuts the wait short, so that a quick tap is judged while it is held. A
-// typist who rolls from the last letter onto Enter lets the letter go at once, and any key's
-// release clears gnKeyCode: an Enter among the kept presses is judged all the same.
+// Enter going down cuts the wait short, so that a quick tap is judged at once. A typist who
+// rolls from the last letter onto Enter lets the letter go at once, and any key's release
+// clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
-    while (gnMode != 9999) {
-        if (enterPressed()) gnKeyCode = KEY_RETURN;
+    bool enter = false;
+    while (gnMode != MODE_END && !demoEnded()) {
+        // Only a press of Enter sends the entry. A held Enter repeats its key-down, and each
+        // repeat would judge the entry again: every one a miss on the empty entry of the word
+        // drawn again.
+        if (enter || enterPressed())
+            gnKeyCode = KEY_RETURN;
+        else if (gnKeyCode == KEY_RETURN)
+            gnKeyCode = 0;
+        enter = false;
         if (PollTyping() != 0) return;
         double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && gnKeyCode != KEY_RETURN && gnMode != 9999) {
-            DoEvents();
-            if (enterPressed()) gnKeyCode = KEY_RETURN;
+        while (SteadySeconds() < until && !enter && gnMode != MODE_END && !demoEnded()) {
+            DoEventsUntil(until);
+            enter = enterPressed();
         }
     }
 }
 
 bool closing() {
-    return gnMode == 9999;
+    return gnMode == MODE_END;
 }
 
 } // namespace
@@ -160,8 +173,15 @@ int16_t Main_Battle() {
         });
     };
     int16_t result = -1;
+    // The idle demo ends at the first key or click, wherever it is (see demoEnded); one
+    // made before the battle began ends it too.
+    if (gnSubMode == MODE_DEMO) {
+        gnSkipEnable = VB_TRUE;
+        gnSkipFlg = Flag(!gsInputQue.empty() || gnMouseButton != 0);
+    }
 
     // Set-up.
+    phase = "INIT";
     step(InitBattle);
     step(loadAnimeScripts);
     step(LoadBattlePics);
@@ -195,6 +215,7 @@ int16_t Main_Battle() {
     // Rounds.
     int16_t round = 1;
     do {
+        phase = "INIT";
         step(InitRound);
         if (round == 1) {
             step([] {
@@ -225,8 +246,8 @@ int16_t Main_Battle() {
         for (;;) {
             phase = "ABORT";
             gnTurn = Add16(gnTurn, 1);
-            if (gnSubMode == MODE_DEMO &&
-                (!gsInputQue.empty() || gnMouseButton != 0 || gnTurn > DEMO_EXCHANGES)) {
+            if (gnSubMode == MODE_DEMO && (demoEnded() || !gsInputQue.empty() ||
+                                           gnMouseButton != 0 || gnTurn > DEMO_EXCHANGES)) {
                 demoOver = true;
                 break;
             }
@@ -240,15 +261,17 @@ int16_t Main_Battle() {
 
             phase = "SELECT";
             step(runRace);
-            if (closing()) break;
+            if (closing() || demoEnded()) break;
             step([] { loadAndPlay(1, "WAV\\SE0013.WAV"); });
             WaitTime(10);
             StopSE(1);
+            if (demoEnded()) break;
 
             phase = "CALC";
             step(CalcDamage);
             if (closing()) break;
             WaitTime(2);
+            if (demoEnded()) break; // before the animation, whose run forgets the skip
             step([] {
                 if (gnLRFLG == 0 || gnLRFLG == 1) {
                     int16_t side = gnLRFLG;
@@ -288,6 +311,10 @@ int16_t Main_Battle() {
     } while (!closing());
 
     StatsBattleEnd(result); // the person's typing figures go into the history
+    if (gnSubMode == MODE_DEMO) {
+        gnSkipEnable = VB_FALSE;
+        gnSkipFlg = VB_FALSE;
+    }
 
     // End.
     step(StopMidi);

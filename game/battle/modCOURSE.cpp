@@ -33,6 +33,7 @@ constexpr int16_t RIVAL_STAGE = 5;
 constexpr int16_t LAST_CHR = 63;         // the game's characters are 0..63
 constexpr uint32_t PANEL_INK = 0x000001; // the status panel's near-black
 constexpr double WIN_MSG_SECONDS = 14;
+constexpr double VERSUS_SECONDS = 1.5;
 
 // A stage's entry: six characters, two each for the character, the variant and the skill.
 std::string stageField(const std::string& stages, int16_t stage, int part) {
@@ -186,7 +187,8 @@ int16_t AskContinue() {
             break;
         }
         if (gnMode == MODE_END) break;
-        DoEvents();
+        DoEventsUntil(SteadySeconds() +
+                      (1 - (TimeOfDay() - std::floor(TimeOfDay())))); // the next tick
     }
     StopSE(1);
     if (gnMode == MODE_END) return -1;
@@ -233,9 +235,26 @@ void ShowWinMsg() {
     ClearKey();
     double start = SteadySeconds();
     while (!confirmPressed() && SteadySeconds() - start <= WIN_MSG_SECONDS && gnMode != MODE_END)
-        DoEvents();
+        DoEventsUntil(start + WIN_MSG_SECONDS);
     ClearKey();
     StopMidi();
+}
+
+bool ShowVersus() {
+    SetSelectPanel(false);
+    for (int16_t s = 0; s <= 1; ++s) PutChrCard(s, gnSlotChr(s), gnSlotAbl(s, 3));
+    ShowSelectPanel(true);
+    // The Enter that decided the select does not skip the screen unseen.
+    ClearKey();
+    bool demo = gnSubMode == MODE_DEMO;
+    auto goOn = [demo] {
+        return confirmPressed() || (demo && (!gsInputQue.empty() || gnMouseButton != 0));
+    };
+    double start = SteadySeconds();
+    while (!goOn() && SteadySeconds() - start < VERSUS_SECONDS && gnMode != MODE_END) DoEvents();
+    bool pressed = goOn();
+    ClearKey();
+    return pressed;
 }
 
 int16_t Main_Course() {
@@ -276,9 +295,9 @@ int16_t Main_Course() {
             for (int16_t s = 0; s <= 1; ++s) debugChr(s);
         for (int16_t s = 0; s <= 1; ++s) LoadBattleChr(gnSlotChr(s), gnSlotVar(s), s);
 
-        SetSelectPanel(true);
-        DoEvents();
-        for (int16_t s = 0; s <= 1; ++s) PutChrCard(s, gnSlotChr(s), gnSlotAbl(s, 3));
+        // A key in the idle demo's versus screen ends the demo, as one in its battle does.
+        if (ShowVersus() && gnSubMode == MODE_DEMO) break;
+        if (gnMode == MODE_END) break;
 
         // The idle demo plays no story: nobody is there to read it.
         bool storyStage = stage == 1 || stage == 4 || stage == 6;

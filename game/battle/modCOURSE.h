@@ -17,12 +17,16 @@ extern int32_t gnSkillWinCnt;
 void modCOURSE_Reset();
 
 // Runs the course of gnSubMode (3100 one player or challenge, 1010 the idle demo):
-// 9999 when the program is closing, else 1000 (the title).
+// MODE_END when the program is closing, else MODE_TITLE.
 int16_t Main_Course();
 // The opponent of a stage: character, variant and skill, from the player's stage string
 // gsCourseStages(0), the random mode, the rival rule and the challenge list.
 void GetStageChr(int16_t stage, int16_t& chrNo, int16_t& variant, int16_t& skill);
 void SetChallengeList();
+// The versus screen before a battle: both fighters' cards are drawn before their panels
+// appear, then stay up for 1.5 s of game time. Enter or a click goes on at once (in the
+// idle demo any key or click); true when the player did so.
+bool ShowVersus();
 // The continue countdown: 1 continue, 0 game over, -1 the program is closing.
 int16_t AskContinue();
 // The winner's portrait and message after a battle (winner in gnLRFLG).

@@ -76,6 +76,14 @@ int16_t prepareSheet(int16_t who, int16_t musicNo) {
     return 4;
 }
 
+// Where a line of the ending screen starts to stand centred, by the width it is drawn in:
+// a half-width character takes half the room of a full-width one, so counting characters
+// would push a line holding ASCII left of the centre. All-full-width lines stand where
+// 20 pixels a character puts them.
+double centredX(const std::string& text) {
+    return (windowWidth() - double(frmMAIN->PIC(SCREEN).surface().TextWidth(text))) / 2;
+}
+
 // One command line; L is the line counter of the text positions.
 void runLine(const std::string& line, int16_t& L) {
     std::string command, arg;
@@ -95,8 +103,7 @@ void runLine(const std::string& line, int16_t& L) {
     } else if (command == "MSGEX") {
         std::string msg = GetField(arg, 1);
         L = Add16(L, 1);
-        printAt(msg, (windowWidth() - 20.0 * double(Len(msg))) / 2, 50 + 35 * L,
-                GetField(arg, 2) == "BLUE" ? BLUE : WHITE);
+        printAt(msg, centredX(msg), 50 + 35 * L, GetField(arg, 2) == "BLUE" ? BLUE : WHITE);
     } else if (command == "WAIT") {
         WaitTime(CInt(Val(arg)));
     } else if (command == "PIC") {

@@ -388,8 +388,10 @@ std::map<std::string, tStatsBest> StatsBestByFile(const std::vector<tStatsRecord
     std::map<std::string, tStatsBest> best;
     for (const tStatsRecord& r : h) {
         tStatsBest& b = best[r.sWordFile];
-        b.fKpm = std::max(b.fKpm, r.fKpm);
-        b.fAccuracy = std::max(b.fAccuracy, r.fAccuracy);
+        if (b.nBattles == 0 || r.fKpm > b.fKpm || (r.fKpm == b.fKpm && r.fAccuracy > b.fAccuracy)) {
+            b.fKpm = r.fKpm;
+            b.fAccuracy = r.fAccuracy;
+        }
         b.nBattles += 1;
     }
     return best;
@@ -414,10 +416,10 @@ std::string StatsSummary(const std::vector<tStatsRecord>& h) {
                     Str(long(h.size()) - won) + " lost (" + path + ")\n";
     s += "All battles:      " + figures(h.begin(), h.end()) + "\n";
     if (h.size() > 10) s += "Last 10 battles:  " + figures(h.end() - 10, h.end()) + "\n";
-    s += "Best per word file:\n";
+    s += "Best battle per word file (its KPM and its accuracy):\n";
     for (const auto& [file, b] : StatsBestByFile(h))
         s += "  " + (file.empty() ? std::string("-") : file) + ": " + StatsFixed1(b.fKpm) +
-             " KPM, " + StatsFixed1(b.fAccuracy) + " %, " + Str(b.nBattles) +
+             " KPM, " + StatsFixed1(b.fAccuracy) + " %, of " + Str(b.nBattles) +
              (b.nBattles == 1 ? " battle\n" : " battles\n");
     tStatsTally kana;
     for (const tStatsRecord& r : h) addKanaText(kana.tMissedKana, r.sKana);

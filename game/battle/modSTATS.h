@@ -102,7 +102,8 @@ bool AppendStatsHistory(const tStatsRecord& r);
 // The history as read at the first need and kept up to date by every battle since.
 const std::vector<tStatsRecord>& StatsHistory();
 
-// Best figures of one word file over the history.
+// The best battle of one word file over the history: the fastest (the more accurate of
+// equally fast ones), with its own accuracy, so that the two figures belong together.
 struct tStatsBest {
     double fKpm = 0;
     double fAccuracy = 0;

@@ -1,16 +1,29 @@
 #include "game/core/TYPE_MAIN.h"
+#include "common/frmFILESEL.h"
+#include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modKANAINPUT.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
 #include "game/screens/modTitle.h"
+#include "game/script/TYPE_SCRIPT.h"
+#include "game/script/TYPE_STORY.h"
+#include "game/script/modANIME.h"
+#include "game/script/modCompile.h"
+#include "game/script/modMENU.h"
+#include "game/script/modSCRIPT.h"
+#include "game/script/modSCRIPT_Scene.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include <cstdio>
 
 int16_t gnSubMode = 0;
 int16_t gnIsChallenge = 0;
@@ -42,6 +55,32 @@ void TYPE_MAIN_Reset() {
     gnSelMax = 0;
     gsSelUse.clear();
     gsChrPoints.clear();
+}
+
+void ResetGameState() {
+    // Common modules.
+    modCOMMON_Reset();
+    frmFILESEL_Reset();
+    // Game state, start-up files, media, data.
+    TYPE_MAIN_Reset();
+    TYPE_INIT_Reset();
+    modGRAPHIC_Reset();
+    modWAVEMIX_Reset();
+    modMIDI_Reset();
+    TYPE_CHRDATA_Reset();
+    // Scripts.
+    modCompile_Reset();
+    modSCRIPT_Reset();
+    TYPE_SCRIPT_Reset();
+    modSCRIPT_Scene_Reset();
+    modANIME_Reset();
+    modMENU_Reset();
+    TYPE_STORY_Reset();
+    // Battle (with its hit resolution and loop), statistics, course, screens.
+    TYPE_BATTLE_Reset();
+    modSTATS_Reset();
+    modCOURSE_Reset();
+    TYPE_CHRSELECT_Reset();
 }
 
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";
@@ -79,8 +118,14 @@ void OpenDocument(int16_t mode) {
     std::string target = mode == MODE_MANUAL
                              ? GetShortPath(PathJoin(gsDataPath, gsProject + "\\man.html"))
                              : std::string(WEB_ADDRESS);
-    // Started on its own; whether it opened is not checked.
-    OpenWithDesktop(target);
+    // Started on its own. When the system has nothing to open it with, the player is told
+    // what to open by hand.
+    if (!OpenWithDesktop(target)) {
+        std::string what = mode == MODE_MANUAL ? "マニュアル" : "ＷＥＢサイト";
+        std::string shown = mode == MODE_MANUAL ? HostPath(target) : target;
+        MsgBox(what + "を開けませんでした。\r\n" + shown + "\r\nを、ブラウザなどで開いてください。",
+               MB_EXCLAMATION);
+    }
     gnMode = MODE_TITLE;
 }
 
@@ -117,7 +162,17 @@ void RunMode() {
 }
 
 void Main() {
-    if (!AcquireInstanceLock("keyduel")) return;
+    // A second start brings the running game forward instead.
+    if (!AcquireInstanceLock("keyduel")) {
+        std::fputs(AskRunningInstance("keyduel")
+                       ? "keyduel: already running; its window was brought to the front\n"
+                       : "keyduel: already running\n",
+                   stderr);
+        return;
+    }
+    ListenForInstances("keyduel", [] {
+        if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
+    });
     Guard(ApplyInputMethodArg); // --input becomes the setting
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });

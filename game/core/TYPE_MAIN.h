@@ -42,6 +42,10 @@ extern std::string gsSelUse;    // 32 characters, "1" = skill usable
 extern std::string gsChrPoints; // two decimal digits per character
 // Puts the game state above back to its start values (empty folders, zero settings).
 void TYPE_MAIN_Reset();
+// Puts every module of the game, and the common modules below it, back to its start values,
+// bottom layer first: what a fresh start of the program holds before Main runs. Music and
+// sound are stopped and the mixer closed; windows stay loaded. Every test starts from it.
+void ResetGameState();
 
 // The product's web page, opened from the title and printed over the idle demo.
 extern const char* const WEB_ADDRESS;

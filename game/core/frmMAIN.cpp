@@ -200,9 +200,15 @@ namespace {
 // The presses kept for the polling loops; a few are enough, so an unread backlog stays small.
 constexpr size_t MAX_KEPT_PRESSES = 16;
 
+// Any key or click ends the idle demo at once: its waits and scripts end as a skip ends them.
+void endDemo() {
+    if (gnSubMode == MODE_DEMO && gnSkipEnable == VB_TRUE) gnSkipFlg = VB_TRUE;
+}
+
 void keepClick(int16_t button, int16_t index) {
     gnMouseClick = button;
     gnMouseClickIndex = index;
+    endDemo();
 }
 } // namespace
 
@@ -219,6 +225,7 @@ void frmMAIN_KeyDown(int16_t keyCode) {
         // Esc skips a scene where skipping is enabled, and the idle demo's scripts always.
         gnSkipFlg = VB_TRUE;
     }
+    endDemo();
     gnKeyCode = keyCode;
     gsInputQue += "K" + Right("0" + Hex(keyCode), 2);
     // A new press, not the system's repeat of the key held.

@@ -1246,6 +1246,14 @@ int RunCommandLine(int argc, char** argv) {
             }
             return CheckDataFolder(dir);
         }
+        // The toolkit's own options are left to it; any other option is a mistake.
+        if (int words = ToolkitOptionWords(a); words > 0) {
+            i += words - 1;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "keyduel: unknown option \"%s\"\n", a.c_str());
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
     }
     return -1;
 }

@@ -8,8 +8,9 @@
 extern const char* const KEYDUEL_VERSION;
 
 // Handles the command-line words that do not start the game: --help, --version,
-// --stats and --check [DIR]. Returns the exit status when one was given, -1 when the game is to
-// start. Runs before anything starts: no window, no sound device, no lock, nothing written.
+// --stats and --check [DIR]; an option it does not know (nor the toolkit) prints the usage on
+// standard error and gives 2. Returns the exit status when one was given, -1 when the game is
+// to start. Runs before anything starts: no window, no sound device, no lock, nothing written.
 int RunCommandLine(int argc, char** argv);
 
 // Checks the data folder and prints the findings, the word files' difficulty and a summary

@@ -12,27 +12,32 @@
 #include <tuple>
 #include <utility>
 
-VbArray<std::string> gsRosterName(0, 63);
-VbArray2<int16_t> gnRosterAbl(0, 63, 0, 2);
-VbArray2<std::string> gsRosterDesc(0, 63, 0, 5);
-VbArray<std::string> gsSkillName(0, 31);
+// The tables' bounds, shared by their definitions and TYPE_CHRDATA_Reset: characters,
+// skills, the two battle slots, and the entries of each.
+constexpr int LAST_CHR = 63, LAST_SKILL = 31, LAST_SIDE = 1, LAST_ABL = 2, LAST_DESC = 5,
+              LAST_TEXT = 4, LAST_SLOT_ABL = 3, LAST_WAV = 31, LAST_MSG = 15, LAST_PATTERN = 100;
 
-VbArray<int16_t> gnSlotChr(0, 1);
-VbArray<int16_t> gnSlotVar(0, 1);
-VbArray<int16_t> gnLoadedChrNo(0, 1);
-VbArray<int16_t> gnLoadedChrVar(0, 1);
-VbArray2<std::string> gsChrText(0, 1, 0, 4);
-VbArray2<int16_t> gnSlotAbl(0, 1, 0, 3);
-VbArray<std::string> gsChrBack(0, 1);
-VbArray<std::string> gsCourseName(0, 1);
-VbArray<std::string> gsCourseStages(0, 1);
-VbArray<std::string> gsChrRival(0, 1);
-VbArray<std::string> gsChrAlg(0, 1);
-VbArray<int16_t> gnSlotBgm(0, 1);
-VbArray2<int16_t> gnSlotWav(0, 1, 0, 31);
-VbArray2<int16_t> gnSlotStartVoice(0, 1, 0, 63);
-VbArray2<std::string> gsChrMsg(0, 1, 0, 15);
-VbArray2<int16_t> gnSlotPattern(0, 1, 0, 100);
+VbArray<std::string> gsRosterName(0, LAST_CHR);
+VbArray2<int16_t> gnRosterAbl(0, LAST_CHR, 0, LAST_ABL);
+VbArray2<std::string> gsRosterDesc(0, LAST_CHR, 0, LAST_DESC);
+VbArray<std::string> gsSkillName(0, LAST_SKILL);
+
+VbArray<int16_t> gnSlotChr(0, LAST_SIDE);
+VbArray<int16_t> gnSlotVar(0, LAST_SIDE);
+VbArray<int16_t> gnLoadedChrNo(0, LAST_SIDE);
+VbArray<int16_t> gnLoadedChrVar(0, LAST_SIDE);
+VbArray2<std::string> gsChrText(0, LAST_SIDE, 0, LAST_TEXT);
+VbArray2<int16_t> gnSlotAbl(0, LAST_SIDE, 0, LAST_SLOT_ABL);
+VbArray<std::string> gsChrBack(0, LAST_SIDE);
+VbArray<std::string> gsCourseName(0, LAST_SIDE);
+VbArray<std::string> gsCourseStages(0, LAST_SIDE);
+VbArray<std::string> gsChrRival(0, LAST_SIDE);
+VbArray<std::string> gsChrAlg(0, LAST_SIDE);
+VbArray<int16_t> gnSlotBgm(0, LAST_SIDE);
+VbArray2<int16_t> gnSlotWav(0, LAST_SIDE, 0, LAST_WAV);
+VbArray2<int16_t> gnSlotStartVoice(0, LAST_SIDE, 0, LAST_CHR);
+VbArray2<std::string> gsChrMsg(0, LAST_SIDE, 0, LAST_MSG);
+VbArray2<int16_t> gnSlotPattern(0, LAST_SIDE, 0, LAST_PATTERN);
 
 namespace {
 // The file being read (named in the box) and the section of it being read. A fault is shown
@@ -55,27 +60,27 @@ void TYPE_CHRDATA_Reset() {
         courseFile[s].clear();
         courseLineNo[s] = 0;
     }
-    // Every table keeps its bounds for the whole run; only the contents go.
-    gsRosterName.Erase();
-    gnRosterAbl.Erase();
-    gsRosterDesc.Erase();
-    gsSkillName.Erase();
-    gnSlotChr.Erase();
-    gnSlotVar.Erase();
-    gnLoadedChrNo.Erase();
-    gnLoadedChrVar.Erase();
-    gsChrText.Erase();
-    gnSlotAbl.Erase();
-    gsChrBack.Erase();
-    gsCourseName.Erase();
-    gsCourseStages.Erase();
-    gsChrRival.Erase();
-    gsChrAlg.Erase();
-    gnSlotBgm.Erase();
-    gnSlotWav.Erase();
-    gnSlotStartVoice.Erase();
-    gsChrMsg.Erase();
-    gnSlotPattern.Erase();
+    // Every table back to its start bounds, empty.
+    gsRosterName.ReDim(0, LAST_CHR);
+    gnRosterAbl.ReDim(0, LAST_CHR, 0, LAST_ABL);
+    gsRosterDesc.ReDim(0, LAST_CHR, 0, LAST_DESC);
+    gsSkillName.ReDim(0, LAST_SKILL);
+    gnSlotChr.ReDim(0, LAST_SIDE);
+    gnSlotVar.ReDim(0, LAST_SIDE);
+    gnLoadedChrNo.ReDim(0, LAST_SIDE);
+    gnLoadedChrVar.ReDim(0, LAST_SIDE);
+    gsChrText.ReDim(0, LAST_SIDE, 0, LAST_TEXT);
+    gnSlotAbl.ReDim(0, LAST_SIDE, 0, LAST_SLOT_ABL);
+    gsChrBack.ReDim(0, LAST_SIDE);
+    gsCourseName.ReDim(0, LAST_SIDE);
+    gsCourseStages.ReDim(0, LAST_SIDE);
+    gsChrRival.ReDim(0, LAST_SIDE);
+    gsChrAlg.ReDim(0, LAST_SIDE);
+    gnSlotBgm.ReDim(0, LAST_SIDE);
+    gnSlotWav.ReDim(0, LAST_SIDE, 0, LAST_WAV);
+    gnSlotStartVoice.ReDim(0, LAST_SIDE, 0, LAST_CHR);
+    gsChrMsg.ReDim(0, LAST_SIDE, 0, LAST_MSG);
+    gnSlotPattern.ReDim(0, LAST_SIDE, 0, LAST_PATTERN);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,7 +154,10 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
             redraw(gnMouseIndex, gnMouseIndex);
             prev = gnMouseIndex;
         }
-        DoEvents();
+        // Until an event, the idle timeout, or the held key's next repeat.
+        double wake = timeout ? start + *timeout + 1 : WAIT_FOR_EVENTS;
+        if (gnKeyCode != 0 && gnKeyCode == heldKey) wake = std::min(wake, nextRepeat);
+        DoEventsUntil(wake);
         return std::nullopt;
     };
     std::optional<int16_t> result;

@@ -34,5 +34,7 @@ void TYPE_CHRSELECT_Reset();
 // keep missing: PIC(0)..PIC(20) are cleared first.
 void SetSelectPanel(std::optional<bool> show = std::nullopt,
                     std::optional<bool> keep = std::nullopt);
+// Shows or hides both players' panels as they are drawn.
+void ShowSelectPanel(bool show);
 // Draws player `player`'s card of character chr with skill `skill`.
 void PutChrCard(int16_t player, int16_t chr, int16_t skill);

@@ -81,9 +81,12 @@ void SetSelectPanel(std::optional<bool> show, std::optional<bool> keep) {
             }
         }
     }
+    ShowSelectPanel(show.value_or(false));
+}
+
+void ShowSelectPanel(bool show) {
     for (int16_t p = 0; p <= 1; ++p)
-        for (const PanelPart& part : PANEL)
-            panelLayer(p, part.layer).SetVisible(show.value_or(false));
+        for (const PanelPart& part : PANEL) panelLayer(p, part.layer).SetVisible(show);
 }
 
 void PutChrCard(int16_t player, int16_t chr, int16_t skill) {

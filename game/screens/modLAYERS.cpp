@@ -15,9 +15,13 @@ bool isSheet(int n) {
 }
 } // namespace
 
+void SetLayerRoles() {
+    for (int i = 0; i < int(std::size(LAYER_ROLES)); ++i) gnLayer(i) = LAYER_ROLES[i];
+}
+
 void CreateLayers() {
     tFrmMAIN& m = *frmMAIN;
-    for (int i = 0; i < int(std::size(LAYER_ROLES)); ++i) gnLayer(i) = LAYER_ROLES[i];
+    SetLayerRoles();
     for (int n = 1; n <= 130; n = n == 20 ? 101 : n + 1) {
         PictureBox& pic = m.PIC.Load(n);
         pic.Move(0, 0, 32, 32);

@@ -20,6 +20,15 @@ std::string textOf(std::initializer_list<const char*> texts, int16_t value) {
 bool modeUnlocked() {
     return gtSetting.n1P(0) > 0;
 }
+
+// While a change is confirmed the box stays on screen with the new value, its cursor off
+// until the next choice can be made: presses made meanwhile are kept for the rounds after,
+// and a box hidden for each of them would stay away as long as they last.
+void showChange(VbArray<tMenuItem>& items, int16_t row) {
+    SetOptionMenu(items);
+    frmMAIN->lblPIC(row).SetCaption(items(row).sCaption);
+    frmMAIN->PIC(0).SetVisible(true);
+}
 } // namespace
 
 void SetOptionMenu(VbArray<tMenuItem>& items) {
@@ -48,20 +57,23 @@ int16_t Main_Option() {
     for (;;) {
         SetOptionMenu(items);
         row = SelectMenu(2, 16, 16, items, VB_FALSE, 0, row);
-        DoEvents();
-        WaitTime(5);
         if (gnMode == MODE_END) break;
         int16_t code = items(row).nCode;
-        if (code == ROW_BACK) break;
-        if (code == ROW_HP)
-            s.nHP = int16_t((s.nHP + 1) % 3);
-        else if (code == ROW_POINT)
-            s.nPoint = int16_t((s.nPoint + 1) % 3);
-        else if (code == ROW_NANIDO)
-            s.nNanido = int16_t((s.nNanido + 1) % 7);
-        else if (code == ROW_MODE)
-            s.n1P(1) = int16_t((s.n1P(1) + 1) % 2);
-        PlaySE(1, 1);
+        if (code != ROW_BACK) {
+            if (code == ROW_HP)
+                s.nHP = int16_t((s.nHP + 1) % 3);
+            else if (code == ROW_POINT)
+                s.nPoint = int16_t((s.nPoint + 1) % 3);
+            else if (code == ROW_NANIDO)
+                s.nNanido = int16_t((s.nNanido + 1) % 7);
+            else if (code == ROW_MODE)
+                s.n1P(1) = int16_t((s.n1P(1) + 1) % 2);
+            showChange(items, row);
+            PlaySE(1, 1);
+        }
+        DoEvents();
+        WaitTime(5);
+        if (gnMode == MODE_END || code == ROW_BACK) break;
     }
     // Key set 2 belongs to player 1's panel.
     if (s.nKey(1) == 2) s.nKey(1) = 3;

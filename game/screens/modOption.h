@@ -4,7 +4,7 @@
 #include "game/media/modMENU_Box.h"
 #include <cstdint>
 
-// Runs the options screen; 1000 after "もどる", 9999 when the window was closed.
+// Runs the options screen; MODE_TITLE after "もどる", MODE_END when the window was closed.
 int16_t Main_Option();
 // The rows of the options menu from the current settings.
 void SetOptionMenu(VbArray<tMenuItem>& items);

@@ -3,21 +3,28 @@
 #include "game/script/modCompile.h"
 #include "platform/Strings.h"
 
-VbArray2<tCommand> gtCommand{0, 1, 0, 5};
-int16_t gnNumCmd = 0;
-VbArray<int16_t> gnDemoLabel = [] {
+namespace {
+// The start values, shared by the definitions and TYPE_SCRIPT_Reset: six commands a side, and
+// no demo label for any of the 65 characters.
+constexpr int LAST_COMMAND = 5;
+VbArray<int16_t> noDemoLabels() {
     VbArray<int16_t> a(0, 64);
     for (int16_t& v : a) v = -1;
     return a;
-}();
+}
+} // namespace
+
+VbArray2<tCommand> gtCommand{0, 1, 0, LAST_COMMAND};
+int16_t gnNumCmd = 0;
+VbArray<int16_t> gnDemoLabel = noDemoLabels();
 
 const tKeyword kExtensionKeywords[3] = {
     {"command", "tNNN"}, {"chrdemo", "NN"}, {"battle", "NNNNNxNNxNN"}};
 
 void TYPE_SCRIPT_Reset() {
-    gtCommand.Erase();
+    gtCommand.ReDim(0, 1, 0, LAST_COMMAND);
     gnNumCmd = 0;
-    for (int16_t& v : gnDemoLabel) v = -1;
+    gnDemoLabel = noDemoLabels();
 }
 
 void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /*nLabel*/,

@@ -30,7 +30,9 @@ using Texts = VbArray<std::string>;
 
 // A story battle: stage, rounds and turn limit, both sides' characters (hundreds give the
 // variant) and algorithm texts, then a jump by the winner. false: no winner, the run ends.
-bool storyBattle(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
+bool storyBattle(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return nCode(pc + k); };
     gnStage = c(1);
     gnWinsNeeded = c(2);
@@ -39,15 +41,15 @@ bool storyBattle(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
         int16_t chr = c(side == 0 ? 4 : 7);
         gnSlotChr(side) = int16_t(chr % 100);
         gnSlotVar(side) = int16_t(chr / 100);
-        gsAlgOverride(side) = sText(c(side == 0 ? 6 : 9));
+        gsAlgOverride(side) = run.sText(c(side == 0 ? 6 : 9));
     }
     int16_t win0 = c(10), win1 = c(11);
     DoEvents();
     int16_t r = Main_Battle();
     if (r == 0) {
-        pc = nLabel(win0);
+        pc = run.nLabel(win0);
     } else if (r == 1) {
-        pc = nLabel(win1);
+        pc = run.nLabel(win1);
     } else {
         return false;
     }
@@ -55,7 +57,9 @@ bool storyBattle(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
 }
 
 // The story runner's own statements, and the end of the program, before every statement.
-bool storyHook(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc, int16_t&, bool& stop) {
+bool storyHook(tScriptRun& run, bool& stop) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     if (gnMode == MODE_END) {
         stop = true;
         return true;
@@ -84,7 +88,7 @@ bool storyHook(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc, int16_t&,
         pc += 3;
         return true;
     case OP_BATTLE:
-        if (!storyBattle(nLabel, nCode, sText, pc)) stop = true;
+        if (!storyBattle(run)) stop = true;
         return true;
     default: return false;
     }

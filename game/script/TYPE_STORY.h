@@ -18,5 +18,5 @@ void LoadStory(int16_t n, VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
 // gnStoryLabel next.
 int16_t RunStory(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                  int16_t label);
-// Plays story n and the files it chains to: 0, or 9999 when the program is closing.
+// Plays story n and the files it chains to: 0, or MODE_END when the program is closing.
 int16_t PlayStoryFile(int16_t n);

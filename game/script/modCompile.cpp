@@ -72,6 +72,21 @@ const Statement* FindStatement(std::string_view keyword) {
     return nullptr;
 }
 
+} // namespace
+
+int16_t OperandCells(int16_t opcode) {
+    // Indexed by opcode: the interpreter asks at every statement.
+    static const auto cells = [] {
+        std::array<int8_t, OP_BATTLE + 1> t;
+        t.fill(-1);
+        for (const Statement& s : kStatements)
+            t[size_t(s.opcode)] = int8_t(std::char_traits<char>::length(s.kinds));
+        return t;
+    }();
+    return opcode >= 0 && opcode <= OP_BATTLE ? cells[size_t(opcode)] : int16_t(-1);
+}
+
+namespace {
 const std::string kFullWidthSpace = "　";
 
 // A text argument: kept as written when it is indented with a full-width space (and holds

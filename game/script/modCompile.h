@@ -58,6 +58,11 @@ enum : int16_t {
     OP_BATTLE = 8000,
 };
 
+// The argument cells that follow the opcode of one of the statements above, as the compiler
+// writes them: the one table the interpreter also steps over a statement by. -1 for an
+// opcode that is not a statement of the table ("no", and the statements of other modules).
+int16_t OperandCells(int16_t opcode);
+
 // Forgets the compile faults already shown.
 void modCompile_Reset();
 

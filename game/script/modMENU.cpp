@@ -10,6 +10,11 @@
 VbArray<int16_t> gnUseChr;
 VbArray<int16_t> gnUseSkill;
 
+void modMENU_Reset() {
+    gnUseChr = VbArray<int16_t>();
+    gnUseSkill = VbArray<int16_t>();
+}
+
 namespace {
 constexpr int16_t CHR_LAST = 63;
 constexpr size_t CHR_USE_LEN = 64;

@@ -11,3 +11,5 @@ extern VbArray<int16_t> gnUseSkill;
 // Reads the project's MAKEDATA.TXT into gnMaxChr, gsChrUse and the script flags, then
 // rebuilds gnUseChr and gnUseSkill. Never reports: a missing table or a bad line is skipped.
 void BuildScenario();
+// Empties gnUseChr and gnUseSkill, as before the first BuildScenario.
+void modMENU_Reset();

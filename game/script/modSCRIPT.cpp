@@ -108,15 +108,16 @@ bool runInterrupted(unsigned& statements) {
 // The body of `loop N` at pc, N times; pc ends on the endloop cell. With N below 1 nothing
 // runs and pc stays on the opcode, so the count cell is read next as an opcode. false when
 // the run was interrupted inside the body.
-bool RunLoop(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-             int16_t& pc, int16_t& sp, unsigned& statements) {
+bool RunLoop(tScriptRun& r, unsigned& statements) {
+    VbArray<int16_t>& nCode = r.nCode;
+    int16_t& pc = r.pc;
     const int16_t top = pc;
     const int16_t count = nCode(top + 1);
     for (int pass = 1; pass <= count; ++pass) {
-        pc = Add16(top, 2);
+        pc = Add16(top, int16_t(1 + OperandCells(OP_LOOP)));
         while (nCode(pc) != OP_ENDLOOP) {
             if (runInterrupted(statements)) return false;
-            ExecScript(nLabel, nCode, sText, pc, sp);
+            ExecScript(r.nLabel, nCode, r.sText, pc, r.sp);
             pc = Add16(pc, 1);
         }
     }
@@ -137,6 +138,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     gnScrStack.ReDim(0, 1);
     gnScrStack(1) = start;
     pc = start;
+    tScriptRun run{nLabel, nCode, sText, pc, sp};
     lastBreath = SteadySeconds();
     unsigned statements = 0;
     // A skip hides the message window; closing just ends the run.
@@ -151,7 +153,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         bool handled = false;
         if (hook) {
             bool stop = false;
-            handled = hook(nLabel, nCode, sText, pc, sp, stop);
+            handled = hook(run, stop);
             if (stop) return RUN_STOPPED;
         }
         if (!handled) {
@@ -165,7 +167,7 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
                 break;
             case OP_END: return RUN_ENDED;
             case OP_LOOP:
-                if (!RunLoop(nLabel, nCode, sText, pc, sp, statements)) return interrupted();
+                if (!RunLoop(run, statements)) return interrupted();
                 break;
             default: ExecScript(nLabel, nCode, sText, pc, sp);
             }
@@ -181,10 +183,12 @@ tRunEnd RunFrom(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
 void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
                 int16_t& pc, int16_t& sp) {
     // Argument cell k of the statement, a jump to the label in cell k, and the step onto the
-    // statement's last cell.
+    // statement's last cell (past the operands the compiler wrote for it).
     auto arg = [&](int k) { return nCode(pc + k); };
     auto jump = [&](int k) { pc = nLabel(nCode(pc + k)); };
-    auto advance = [&](int cells) { pc = int16_t(pc + cells); };
+    const int16_t op = nCode(pc);
+    tScriptRun run{nLabel, nCode, sText, pc, sp};
+    auto advance = [&] { pc = int16_t(pc + OperandCells(op)); };
 
     switch (nCode(pc)) {
     case OP_GOTO: jump(1); break;
@@ -197,13 +201,13 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_WAIT:
         WaitTime(arg(1));
         DoEvents();
-        advance(1);
+        advance();
         break;
     case OP_KEYWAIT: WaitKey(); break;
     case OP_MIRIWAIT:
         WaitTime1000(arg(1));
         DoEvents();
-        advance(1);
+        advance();
         break;
     case OP_GINIT:
         switch (arg(1)) {
@@ -222,11 +226,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 3: InitGamen(true); break;
         case 4: SetSelectPanel(true, true); break;
         }
-        advance(1);
+        advance();
         break;
     case OP_FLASH:
         FlashScreen(arg(1));
-        advance(1);
+        advance();
         break;
     case OP_WAVE:
         SoundStatement(arg(1), arg(2), [&] {
@@ -235,15 +239,15 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
             int16_t side = Whose(src);
             return VoiceFile(gnSlotChr(side), gnSlotWav(side, n));
         });
-        advance(4);
+        advance();
         break;
     case OP_CHWAVE:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), gnSlotWav(0, arg(4))); });
-        advance(4);
+        advance();
         break;
     case OP_CHWAVE2:
         SoundStatement(arg(1), arg(2), [&] { return VoiceFile(arg(3), arg(4)); });
-        advance(4);
+        advance();
         break;
     case OP_MIDI:
         switch (arg(1)) {
@@ -255,11 +259,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         case 1: PlayMidi(); break;
         case 2: StopMidi(); break;
         }
-        advance(2);
+        advance();
         break;
     case OP_FLG:
         gtFlgData.nFlg(arg(1)) = arg(2);
-        advance(2);
+        advance();
         break;
     case OP_CHKFLG: jump(gtFlgData.nFlg(arg(1)) != 0 ? 2 : 3); break;
     case OP_FLGCLR: {
@@ -267,14 +271,14 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         int16_t from = arg(1), to = arg(2);
         if (from < 0 || from > 1024 || to < 0 || to > 1024) RaiseError(ERR_SUBSCRIPT);
         for (int f = from; f <= to; ++f) gtFlgData.nFlg(f) = 0;
-        advance(2);
+        advance();
         break;
     }
     case OP_STATUS: {
         int16_t side = Whose(arg(1)), value = arg(3);
         if (arg(2) == 0 && arg(4) == 0) gnHP(side) = Add16(gnHP(side), value);
         if (arg(2) == 0 && arg(4) == 1) gnHP(side) = value;
-        advance(4);
+        advance();
         break;
     }
     case OP_CHKSTATUS: {
@@ -287,21 +291,21 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_RNDGOTO: jump((Draw(99) - 1) / 10 + 1); break;
     case OP_ENDING:
         RunEnding(-1, arg(1));
-        advance(1);
+        advance();
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,
     // msgstack, select, advchrset, advmsgbox) have their cases here.
-    case OP_GLOAD: ScrGload(nLabel, nCode, sText, pc); break;
-    case OP_GPUT: ScrGput(nLabel, nCode, sText, pc); break;
-    case OP_CHRPUT: ScrChrput(nLabel, nCode, sText, pc); break;
-    case OP_MSG: ScrMsg(nLabel, nCode, sText, pc); break;
-    case OP_MSGBOX: ScrMsgbox(nLabel, nCode, sText, pc); break;
-    case OP_CHRMSGBOX: ScrChrmsgbox(nLabel, nCode, sText, pc); break;
-    case OP_CHRMSG: ScrChrmsg(nLabel, nCode, sText, pc); break;
-    case OP_MSGSTACK: ScrMsgstack(nLabel, nCode, sText, pc); break;
-    case OP_SELECT: ScrSelect(nLabel, nCode, sText, pc); break;
-    case OP_ADVCHRSET: ScrAdvchrset(nLabel, nCode, sText, pc); break;
-    case OP_ADVMSGBOX: ScrAdvmsgbox(nLabel, nCode, sText, pc); break;
+    case OP_GLOAD: ScrGload(run); break;
+    case OP_GPUT: ScrGput(run); break;
+    case OP_CHRPUT: ScrChrput(run); break;
+    case OP_MSG: ScrMsg(run); break;
+    case OP_MSGBOX: ScrMsgbox(run); break;
+    case OP_CHRMSGBOX: ScrChrmsgbox(run); break;
+    case OP_CHRMSG: ScrChrmsg(run); break;
+    case OP_MSGSTACK: ScrMsgstack(run); break;
+    case OP_SELECT: ScrSelect(run); break;
+    case OP_ADVCHRSET: ScrAdvchrset(run); break;
+    case OP_ADVMSGBOX: ScrAdvmsgbox(run); break;
     default: ExecScriptEx(nLabel, nCode, sText, pc, sp);
     }
 }

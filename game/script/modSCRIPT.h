@@ -16,6 +16,16 @@ extern int16_t gnScrQuietPc;
 // Back to the state at program start.
 void modSCRIPT_Reset();
 
+// Where a run of a compiled script stands: its three tables, the cell pc and the return
+// stack's top sp. The runner owns pc and sp; statements and hooks move them through this.
+struct tScriptRun {
+    VbArray<int16_t>& nLabel;
+    VbArray<int16_t>& nCode;
+    VbArray<std::string>& sText;
+    int16_t& pc;
+    int16_t& sp;
+};
+
 // Executes the statement whose opcode is nCode(pc). pc comes back on the statement's last
 // cell, or on the label cell a jump chose; the runner then adds 1. Runtime errors are left
 // to the runner.
@@ -34,8 +44,7 @@ enum tRunEnd : int16_t {
 // A runner's own statements. Called before every statement of the main loop (never inside a
 // counted loop's body), after the skip check. Returns true when it handled the statement at
 // pc, leaving pc on the statement's last cell (or a label cell); sets stop to end the run.
-using tRunHook = bool (*)(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode,
-                          VbArray<std::string>& sText, int16_t& pc, int16_t& sp, bool& stop);
+using tRunHook = bool (*)(tScriptRun& run, bool& stop);
 
 // The run: from label `label` until end, exit with an empty stack, the skip, the last cell,
 // an error or the hook's stop. Reports a bad start label and runtime errors itself; the

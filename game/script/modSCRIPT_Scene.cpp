@@ -4,11 +4,14 @@
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMENU_Box.h"
+#include "game/script/modCompile.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include <vector>
 
-VbArray2<std::string> gsMsgStack(1, 3, 0, 9);
+// Three lines of ten entries, shared by the definition and modSCRIPT_Scene_Reset.
+constexpr int MSG_LINES = 3, LAST_MSG_ENTRY = 9;
+VbArray2<std::string> gsMsgStack(1, MSG_LINES, 0, LAST_MSG_ENTRY);
 int16_t gnTalkLayer = 0;
 int16_t gnTalkSize = 0;
 int16_t gnTalkWidth = 0;
@@ -46,16 +49,18 @@ void printLines(PictureBox& pic, int16_t size, int16_t entry, Cells& nCode, Text
 } // namespace
 
 void modSCRIPT_Scene_Reset() {
-    gsMsgStack.Erase();
+    gsMsgStack.ReDim(1, MSG_LINES, 0, LAST_MSG_ENTRY);
     gnTalkLayer = gnTalkSize = gnTalkWidth = gnTalkHeight = 0;
 }
 
-void ScrGload(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrGload(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     int16_t layer = gnLayer(cell(nCode, pc, 1));
     int16_t n = cell(nCode, pc, 2);
     bool mirror = cell(nCode, pc, 3) == 1;
     bool mask = cell(nCode, pc, 4) == 1;
-    pc += 4;
+    pc += OperandCells(OP_GLOAD);
     std::string path = PathJoin(gsDataPath, gsProject + "\\CG" + ZeroPad(n, 4) + ".BMP");
     // Without the picture the slot keeps what it showed.
     if (FindPicFile(path).empty()) return;
@@ -63,35 +68,44 @@ void ScrGload(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     if (mask) LoadSheet(*frmMAIN, int16_t(layer + 1), Left(path, Len(path) - 4) + "M.BMP", mirror);
 }
 
-void ScrGput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrGput(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     PicBlt(*frmMAIN, c(1), c(2), c(3), c(4), gnLayer(c(5)), c(6), c(7), c(8), c(9), gnLayer(c(10)),
            c(11));
-    pc += 11;
+    pc += OperandCells(OP_GPUT);
 }
 
-void ScrChrput(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrChrput(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     int16_t whose = c(2);
     // whose 0 is the script's own character, whichever battle slot it fights from.
     int16_t slot = gnLRFLG == 0 ? whose : Add16(1, -whose);
     int16_t x = c(3), y = c(4), w = c(5), h = c(6);
     PutCell(*frmMAIN, c(1), slot, x, y, w, h, gnLayer(c(7)));
-    pc += 7;
+    pc += OperandCells(OP_CHRPUT);
 }
 
-void ScrMsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrMsg(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t size = cell(nCode, pc, 2);
     int16_t key = cell(nCode, pc, 6);
     int16_t entry = cell(nCode, pc, 7);
     PictureBox& pic = slotPic(cell(nCode, pc, 1));
     InitTextCell(pic, size);
     printLines(pic, size, entry, nCode, sText, pc, 3);
-    pc += 7;
+    pc += OperandCells(OP_MSG);
     if (key == 1) WaitKey();
 }
 
-void ScrMsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrMsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     PictureBox& pic = slotPic(c(1));
     pic.SetVisible(false);
@@ -102,25 +116,30 @@ void ScrMsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
         InitTextCell(pic);
         pic.SetVisible(true);
     }
-    pc += 6;
+    pc += OperandCells(OP_MSGBOX);
 }
 
-void ScrChrmsgbox(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrChrmsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     gnTalkLayer = gnLayer(cell(nCode, pc, 1));
     gnTalkSize = cell(nCode, pc, 2);
     gnTalkWidth = cell(nCode, pc, 3);
     gnTalkHeight = cell(nCode, pc, 4);
-    pc += 4;
+    pc += OperandCells(OP_CHRMSGBOX);
 }
 
-void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrChrmsg(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t who = cell(nCode, pc, 1);
     int16_t key = cell(nCode, pc, 5);
     int16_t entry = cell(nCode, pc, 6);
     PictureBox& pic = frmMAIN->PIC(gnTalkLayer);
     if (who == 0) {
         pic.SetVisible(false);
-        pc += 6;
+        pc += OperandCells(OP_CHRMSG);
         return;
     }
     int16_t side = who == 1 ? gnLRFLG : who == 3 ? 1 : 0;
@@ -132,17 +151,29 @@ void ScrChrmsg(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
     InitTextCell(pic, gnTalkSize);
     pic.SetVisible(true);
     printLines(pic, gnTalkSize, entry, nCode, sText, pc, 2);
-    pc += 6;
+    pc += OperandCells(OP_CHRMSG);
     if (key == 1) WaitKey();
 }
 
-void ScrMsgstack(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrMsgstack(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t e = cell(nCode, pc, 1);
     for (int line = 1; line <= 3; ++line) gsMsgStack(line, e) = textOf(nCode, sText, pc, 1 + line);
-    pc += 4;
+    pc += OperandCells(OP_MSGSTACK);
 }
 
-void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
+// The adventure message window of advmsgbox, on either side; the choice menu of select
+// opens below it, so that the line spoken before a choice stays readable above the menu.
+constexpr int ADV_MSG_TOP = 60, ADV_MSG_HEIGHT = 80;
+constexpr int SELECT_TOP = ADV_MSG_TOP + ADV_MSG_HEIGHT + 8;
+
+void ScrSelect(tScriptRun& run) {
+    Cells& nLabel = run.nLabel;
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     std::vector<tMenuItem> list{{textOf(nCode, sText, pc, 1), -1, 0}};
     for (int i = 1; i <= 3; ++i) {
         const std::string& choice = textOf(nCode, sText, pc, 1 + i);
@@ -151,17 +182,18 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     if (list.size() == 1) {
         // Nothing to choose: a fault of the script, named once; the run goes on after it.
         MsgBox("ｽｸﾘﾌﾟﾄｴﾗｰselect: 選択肢がありません。\r\n" + list[0].sCaption);
-        pc += 8;
+        pc += OperandCells(OP_SELECT);
         return;
     }
     VbArray<tMenuItem> items(0, int(list.size()) - 1);
     for (size_t i = 0; i < list.size(); ++i) items(int(i)) = list[i];
     int16_t cancel = cell(nCode, pc, 8);
-    int16_t r = SelectMenu(4, 16, 16, items, Flag(cancel != 0), 0);
+    int16_t r = SelectMenu(4, 16, SELECT_TOP, items, Flag(cancel != 0), 0);
     // The Enter that chose must not also answer the next key wait.
     ClearKey();
     if (r == MENU_CLOSED) {
-        pc += 8; // no jump: the runner sees the program closing at its next check
+        pc += OperandCells(
+            OP_SELECT); // no jump: the runner sees the program closing at its next check
     } else if (r == MENU_CANCEL) {
         pc = nLabel(cancel);
     } else {
@@ -170,11 +202,13 @@ void ScrSelect(Cells& nLabel, Cells& nCode, Texts& sText, int16_t& pc) {
     }
 }
 
-void ScrAdvchrset(Cells&, Cells& nCode, Texts&, int16_t& pc) {
+void ScrAdvchrset(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    int16_t& pc = run.pc;
     auto c = [&](int k) { return cell(nCode, pc, k); };
     int16_t front = c(1), ls = c(2), lf = c(3), rs = c(4), rf = c(5), bs = c(6), os = c(7);
     int16_t work = gnLayer(c(8));
-    pc += 8;
+    pc += OperandCells(OP_ADVCHRSET);
     tFrmMAIN& frm = *frmMAIN;
     PicBlt(frm, 0, 0, 480, 240, gnLayer(bs), 0, 0, 480, 240, work, 0);
     // Frames of 160 x 220 side by side: the left character's in the top row, the right's below.
@@ -202,16 +236,19 @@ void ScrAdvchrset(Cells&, Cells& nCode, Texts&, int16_t& pc) {
     PicBlt(frm, 0, 0, 480, 240, work, 0, 0, 480, 240, gnLayer(1), 0);
 }
 
-void ScrAdvmsgbox(Cells&, Cells& nCode, Texts& sText, int16_t& pc) {
+void ScrAdvmsgbox(tScriptRun& run) {
+    Cells& nCode = run.nCode;
+    Texts& sText = run.sText;
+    int16_t& pc = run.pc;
     int16_t side = cell(nCode, pc, 1);
     int16_t hide = cell(nCode, pc, 2);
     PictureBox& pic = slotPic(0);
     pic.SetVisible(false);
-    pic.Move(side != 0 ? 300 : 20, 60, 260, 80);
+    pic.Move(side != 0 ? 300 : 20, ADV_MSG_TOP, 260, ADV_MSG_HEIGHT);
     pic.SetVisible(true);
     InitTextCell(pic, 11);
     printLines(pic, 11, 0, nCode, sText, pc, 3);
-    pc += 5;
+    pc += OperandCells(OP_ADVMSGBOX);
     WaitKey();
     if (hide == 1) {
         pic.SetVisible(false);

@@ -1,9 +1,10 @@
 // The script statements that build scenes: pictures, sprite cells, message windows, the
-// two-character adventure scene and the choice menu. ExecScript hands them their statement;
-// each takes pc on the opcode cell and leaves it on the statement's last cell, or on the
+// two-character adventure scene and the choice menu. ExecScript hands them their run;
+// each takes its pc on the opcode cell and leaves it on the statement's last cell, or on the
 // label cell its jump chose. Errors (a slot, entry, pattern or side out of range) are raised
 // and left to the runner.
 #pragma once
+#include "game/script/modSCRIPT.h"
 #include "platform/Runtime.h"
 #include <cstdint>
 #include <string>
@@ -22,36 +23,25 @@ extern int16_t gnTalkHeight;
 void modSCRIPT_Scene_Reset();
 
 // gload s, n, mirror, mask: CGnnnn.BMP of the project (and its mask) into slot s.
-void ScrGload(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-              int16_t& pc);
+void ScrGload(tScriptRun& run);
 // gput: a rectangle from one slot onto another, stretched when the sizes differ.
-void ScrGput(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-             int16_t& pc);
+void ScrGput(tScriptRun& run);
 // chrput p, whose, x, y, w, h, ds: a sprite cell of a battle slot's character.
-void ScrChrput(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-               int16_t& pc);
+void ScrChrput(tScriptRun& run);
 // msg s, size, t1, t2, t3, key, entry: three lines into a window, which stays where it is.
-void ScrMsg(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-            int16_t& pc);
+void ScrMsg(tScriptRun& run);
 // msgbox s, left, top, w, h, show: places and shows a window as an empty text cell, or hides it.
-void ScrMsgbox(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-               int16_t& pc);
+void ScrMsgbox(tScriptRun& run);
 // chrmsgbox s, size, w, h: remembers the speech window; draws nothing.
-void ScrChrmsgbox(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t& pc);
+void ScrChrmsgbox(tScriptRun& run);
 // chrmsg who, t1, t2, t3, key, entry: the speech window beside a character (who 0 hides it).
-void ScrChrmsg(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-               int16_t& pc);
+void ScrChrmsg(tScriptRun& run);
 // msgstack e, t1, t2, t3: stores three lines as entry e.
-void ScrMsgstack(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                 int16_t& pc);
+void ScrMsgstack(tScriptRun& run);
 // select prompt, c1, c2, c3, L1, L2, L3, cancel: the menu box; jumps to the chosen label.
-void ScrSelect(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-               int16_t& pc);
+void ScrSelect(tScriptRun& run);
 // advchrset front, ls, lf, rs, rf, bs, os, ws: background, two characters and an overlay,
 // composed in slot ws and shown in slot 1.
-void ScrAdvchrset(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t& pc);
+void ScrAdvchrset(tScriptRun& run);
 // advmsgbox side, hide, t1, t2, t3: the adventure message window (slot 0); waits for a key.
-void ScrAdvmsgbox(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::string>& sText,
-                  int16_t& pc);
+void ScrAdvmsgbox(tScriptRun& run);

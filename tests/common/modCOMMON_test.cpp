@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
+#include "tests/GameTest.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
     EXPECT_EQ(w, ConfigHome() + "/keyduel");
     EXPECT_TRUE(FolderExists(w));
     EXPECT_NE(w.back(), '\\');
-    EXPECT_EQ(IsWinNT(), -1);
     EXPECT_EQ(GetShortPath("/no/such file.txt"), "/no/such file.txt");
     EXPECT_EQ(LoWord(0x12345678), 0x5678);
     EXPECT_EQ(HiWord(0x12345678), 0x1234);
@@ -59,9 +59,8 @@ TEST(CommonProcedures, WindowsFolderAndPlatformAnswers) {
 
 namespace {
 // The waits read the input state and the mode: each test starts and ends with them reset.
-struct Waits : ::testing::Test {
-    void SetUp() override { modCOMMON_Reset(); }
-    void TearDown() override { modCOMMON_Reset(); }
+struct Waits : GameTest {
+    void TearDown() override {}
 };
 } // namespace
 

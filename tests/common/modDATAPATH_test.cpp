@@ -5,13 +5,14 @@
 #include "common/modDATAPATH.h"
 #include "platform/Files.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
-struct DataPathTest : ::testing::Test {
+struct DataPathTest : GameTest {
     ConfigScope config;
     TempDir root;
     std::string data, empty;

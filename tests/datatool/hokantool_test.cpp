@@ -8,6 +8,7 @@
 #include "game/core/TYPE_MAIN.h"
 #include "game/core/modEXTRA.h"
 #include "platform/Files.h"
+#include "tests/GameTest.h"
 #include "tests/common/ScriptedUi.h"
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     return all;
 }
 
-struct HokanTest : ::testing::Test {
+struct HokanTest : GameTest {
     ConfigScope config;
     TempDir root;
     std::string src, dst;

@@ -4,6 +4,7 @@
 #include "game/media/modWAVEMIX.h"
 #include "platform/Midi.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@
 
 namespace fs = std::filesystem;
 
-TEST(FuzzRegressions, EveryTargetReadsItsCorpusAndRegressionInputs) {
+// The targets run the game's readers on its program-wide state: the base fixture starts and
+// leaves it afresh.
+struct FuzzRegressions : GameTest {};
+
+TEST_F(FuzzRegressions, EveryTargetReadsItsCorpusAndRegressionInputs) {
     const fs::path root = fs::path(KEYDUEL_SOURCE_DIR) / "tests" / "fuzz";
     ASSERT_GE(FuzzTargets().size(), 17u);
     int inputs = 0;

@@ -17,6 +17,8 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
@@ -35,18 +37,12 @@ const std::string DEMO = KEYDUEL_DEMO_DIR;
 const std::vector<std::string> CHR03_COMMANDS = {
     "ぶちかまし", "げんこつ", "タックル", "ジャンププレス", "大ぶり連打", "ギガントハンマー"};
 
-struct Anime : ::testing::Test {
+struct Anime : GameTest {
     TempDir dir;
     std::vector<MsgBoxCall> boxes;
 
     void SetUp() override {
-        if (!FileExists(PathJoin(DEMO, "PROJVAVUZO2.TXT"))) GTEST_SKIP() << "no demo folder";
-        modANIME_Reset();
-        modCompile_Reset();
-        modSCRIPT_Reset();
-        TYPE_SCRIPT_Reset();
-        TYPE_MAIN_Reset();
-        modCOMMON_Reset();
+        ASSERT_TRUE(DemoFolderWritten());
         gsDataPath = DEMO;
         gsProject = "DUEL";
         gnMaxChr = 64;
@@ -57,10 +53,7 @@ struct Anime : ::testing::Test {
             return int(MR_OK);
         });
     }
-    void TearDown() override {
-        modCOMMON_Reset();
-        SetMsgBoxResponder(nullptr);
-    }
+    void TearDown() override { SetMsgBoxResponder(nullptr); }
     // A data folder in the temporary folder with the demo's text files of these characters
     // and the given script files (CP932, CR LF) beside them.
     void privateData(const std::vector<int>& chars,
@@ -241,6 +234,8 @@ TEST_F(Anime, EscDuringTheOpeningTalkEndsIt) {
     ASSERT_EQ(gnDemoLabel(gnSlotChr(1)), 2);
     m.PIC(gnLayer(0)).SetVisible(true);
 
+    UseManualClock();
+    ToWholeSecond();
     InputScript input;
     input.at(0.3, [&] { SendHostKey(m.form, "Esc", true); });
     input.at(0.35, [&] { SendHostKey(m.form, "Esc", false); });
@@ -253,7 +248,7 @@ TEST_F(Anime, EscDuringTheOpeningTalkEndsIt) {
         gnSkipEnable = VB_FALSE;
         return 0;
     });
-    EXPECT_LT(SteadySeconds() - start, 1.2);
+    EXPECT_NEAR(SteadySeconds() - start, 0.3, 0.05); // ends at the Esc
     EXPECT_EQ(gtFlgData.nFlg(1), 0);
     EXPECT_EQ(gtFlgData.nFlg(2), 0);
     EXPECT_EQ(gtFlgData.nFlg(9), 0);

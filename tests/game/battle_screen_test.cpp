@@ -15,7 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/WaveMix.h"
-#include "tests/game/FastClock.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/platform/AudioFixtures.h"
 #include <cstdlib>
 #include <filesystem>
@@ -28,14 +29,13 @@ namespace {
 constexpr int64_t YELLOW = 0x00FFFF, RED = 0x0000FF;
 
 // The battle screen laid out on the demo data with characters 0 and 23.
-struct BattleScreen : ::testing::Test {
+struct BattleScreen : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         gsDataPath = KEYDUEL_DEMO_DIR;
         gsProject = "DUEL";
         m = &ShownMainWindow();
@@ -202,9 +202,9 @@ TEST_F(BattleScreen, FlashTurnsTheFieldWhiteAndBack) {
     EXPECT_EQ(field.Point(240, 120), before);
 }
 
-// Run in a child process under a fast clock by VoicesUnderAFastClock.
-TEST_F(BattleScreen, DISABLED_StartVoiceOfOneSideMissing) {
-    ASSERT_GE(TimeScale(), 10);
+TEST_F(BattleScreen, StartVoiceOfOneSideMissing) {
+    UseManualClock();
+    ToWholeSecond();
     TempDir data;
     data.write("DUEL/CH0102.WAV", audiofix::SineWav(2.0));
     data.write("DUEL/CH0000.WAV", audiofix::SineWav(2.0));
@@ -228,7 +228,7 @@ TEST_F(BattleScreen, DISABLED_StartVoiceOfOneSideMissing) {
     });
     EXPECT_FALSE(played1);
     EXPECT_TRUE(played2);
-    EXPECT_NEAR(started2, 1.0, 0.25); // in its own turn, after both half seconds
+    EXPECT_NEAR(started2, 1.0, 0.03); // in its own turn, after both half seconds
     EXPECT_EQ(gnSEOK(1), VB_FALSE);
     EXPECT_EQ(gnSEOK(2), VB_FALSE);
     EXPECT_FALSE(WaveMixChannelPlaying(2));
@@ -244,10 +244,6 @@ TEST_F(BattleScreen, DISABLED_StartVoiceOfOneSideMissing) {
     });
     EXPECT_TRUE(lose);
     EXPECT_EQ(gnSEOK(1), VB_FALSE);
-}
-
-TEST(BattleScreenVoices, VoicesUnderAFastClock) {
-    RunUnderFastClock("BattleScreen.DISABLED_*");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modROMAJI.h"
+#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -19,7 +20,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
-#include "tests/game/FastClock.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -119,15 +121,14 @@ struct Player {
 };
 
 // Main_Battle on the demo data: character 0 (the player) against character 1.
-struct BattleLoop : ::testing::Test {
+struct BattleLoop : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
 
     void SetUp() override {
-        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         useData(KEYDUEL_DEMO_DIR);
         m = &ShownMainWindow();
         LoadPicInit();
@@ -217,8 +218,8 @@ TEST_F(BattleLoop, SecondCallWithTheSameCharactersDoesNotReload) {
     EXPECT_EQ(gtBattleScr(1).nCode(3), 4242);
 }
 
-// A step of the set-up that fails is reported with the procedure's name once: the set-up
-// has no phase name to put between the colons.
+// A step of the set-up that fails is reported once, with the procedure's name and the
+// set-up's phase.
 TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
     std::vector<std::string> boxes;
     SetMsgBoxResponder([&](const MsgBoxCall& c) {
@@ -231,7 +232,7 @@ TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
     script.run(Main_Battle);
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(
-        std::find(boxes.begin(), boxes.end(), "Main_Battle:インデックスが有効範囲にありません。"),
+        std::find(boxes.begin(), boxes.end(), "Main_Battle:INIT:インデックスが有効範囲にありません。"),
         boxes.end());
     for (const std::string& b : boxes) EXPECT_EQ(b.find("Main_Battle::"), std::string::npos) << b;
 }
@@ -258,9 +259,10 @@ TEST_F(BattleLoop, ACourseAfterTheIdleDemoHasItsPlayersOpeningTalks) {
         std::equal(gnDemoLabel.begin(), gnDemoLabel.end(), ownLabels.begin(), ownLabels.end()));
 }
 
-// The tests below run in a child process under a fast clock (BattlesUnderAFastClock).
+// The tests below play whole battles under the fast clock.
 
-TEST_F(BattleLoop, DISABLED_TwoOneBattleTakesThreeRounds) {
+TEST_F(BattleLoop, TwoOneBattleTakesThreeRounds) {
+    UseFastClock();
     gnWinsNeeded = 2;
     Player p{*m, {true, false, true}};
     script.everyTick = [&] { p.tick(); };
@@ -276,7 +278,8 @@ TEST_F(BattleLoop, DISABLED_TwoOneBattleTakesThreeRounds) {
     EXPECT_FALSE(m->tmrMUSIC.Enabled());
 }
 
-TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
+TEST_F(BattleLoop, WholeBattleWonByTypingFast) {
+    UseFastClock();
     Player p{*m, {true}};
     script.everyTick = [&] { p.tick(); };
     EXPECT_EQ(battle(), 0);
@@ -291,7 +294,8 @@ TEST_F(BattleLoop, DISABLED_WholeBattleWonByTypingFast) {
     EXPECT_GT(gnScore(0), 0);
 }
 
-TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
+TEST_F(BattleLoop, EnterRolledOntoFromTheLastLetterIsJudged) {
+    UseFastClock();
     Player p{*m, {true}};
     p.rolling = true;
     script.everyTick = [&] { p.tick(); };
@@ -300,7 +304,26 @@ TEST_F(BattleLoop, DISABLED_EnterRolledOntoFromTheLastLetterIsJudged) {
     EXPECT_EQ(p.enters, gnTurn); // one Enter per exchange, none lost
 }
 
-TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
+// An Enter held down repeats its key-down; only the press sends the entry. Its repeats,
+// the system's and not the player's, would each judge the empty entry again, a miss each.
+TEST_F(BattleLoop, HeldEnterIsJudgedOnce) {
+    UseFastClock();
+    int ticks = 0;
+    script.everyTick = [&] {
+        if (!racing() || gnTurn != 1) return;
+        ++ticks;
+        if (ticks == 1) SendHostKey(m->form, "Return", true);
+        if (ticks > 1 && ticks <= 12) SendHostKey(m->form, "Return", true, false, true);
+        if (ticks == 13) SendHostKey(m->form, "Return", false);
+        if (ticks == 20) gnMode = MODE_END;
+    };
+    EXPECT_EQ(battle(), -1);
+    EXPECT_EQ(gtStatsExchange.nEnters, 1);
+    EXPECT_EQ(gtStatsExchange.nMissed, 1);
+}
+
+TEST_F(BattleLoop, WholeBattleLostBySlowTypingWithMisses) {
+    UseFastClock();
     Player p{*m, {false}};
     script.everyTick = [&] { p.tick(); };
     EXPECT_EQ(battle(), 1);
@@ -313,24 +336,38 @@ TEST_F(BattleLoop, DISABLED_WholeBattleLostBySlowTypingWithMisses) {
     EXPECT_EQ(gtSE(3).sPath, PathJoin(gsDataPath, "wav\\se0011.wav")); // the miss
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsAtTheExchangeAfterAKey) {
+// Any key ends the idle demo at once, in the middle of its exchange: the race stops and no
+// hit is worked out after it. Letters typed reach no entry.
+TEST_F(BattleLoop, IdleDemoEndsAtTheFirstKey) {
+    UseFastClock();
     gnSubMode = MODE_DEMO;
     fixSide(1, 1, 5); // the computer deals no damage: only the key can end it
     bool pressed = false;
+    int16_t turnAtKey = 0, hpAtKey = 0;
+    std::string entryAfterKey = "-";
     script.everyTick = [&] {
         if (!pressed && gnTurn == 2 && racing()) {
             pressed = true;
-            frmMAIN_KeyDown(KEY_SPACE);
-            frmMAIN_KeyUp(KEY_SPACE);
+            turnAtKey = gnTurn;
+            hpAtKey = gnHP(1);
+            for (const char* k : {"I", "N", "U"}) {
+                SendHostKey(m->form, k, true);
+                SendHostKey(m->form, k, false);
+            }
+            entryAfterKey = m->txtINPUT(0).Text();
         }
     };
     EXPECT_EQ(battle(), -1);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(gnTurn, 3);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(gnTurn, turnAtKey); // no exchange began after the key
+    EXPECT_EQ(gnHP(1), hpAtKey);  // and no hit was resolved
+    EXPECT_EQ(entryAfterKey, "");
     EXPECT_EQ(gnRoundWin(0) + gnRoundWin(1), 0);
+    EXPECT_EQ(gnSkipEnable, VB_FALSE); // the demo's skip ends with it
 }
 
-TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {
+TEST_F(BattleLoop, IdleDemoEndsBeforeThe31stExchange) {
+    UseFastClock();
     gnSubMode = MODE_DEMO;
     gnStage = 30; // the computer at its fastest pace
     fixSide(1, 1, 5);
@@ -347,7 +384,8 @@ TEST_F(BattleLoop, DISABLED_IdleDemoEndsBeforeThe31stExchange) {
     EXPECT_EQ(gnRoundWin(1), 0);
 }
 
-TEST_F(BattleLoop, DISABLED_MusicIsTheOpponentsUnlessSkill8) {
+TEST_F(BattleLoop, MusicIsTheOpponentsUnlessSkill8) {
+    UseFastClock();
     struct Case {
         int16_t skill;
         const char* piece;
@@ -363,7 +401,8 @@ TEST_F(BattleLoop, DISABLED_MusicIsTheOpponentsUnlessSkill8) {
     }
 }
 
-TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
+TEST_F(BattleLoop, RoundVoiceOnlyWithTheAnnouncer) {
+    UseFastClock();
     // The demo data without NV0000.WAV, its other files linked.
     TempDir mirror;
     for (const auto& e : fs::directory_iterator(KEYDUEL_DEMO_DIR)) {
@@ -394,7 +433,8 @@ TEST_F(BattleLoop, DISABLED_RoundVoiceOnlyWithTheAnnouncer) {
     }
 }
 
-TEST_F(BattleLoop, DISABLED_WaitScreenHoldsTheBattleUntilEnter) {
+TEST_F(BattleLoop, WaitScreenHoldsTheBattleUntilEnter) {
+    UseFastClock();
     gtSetting.nWait = 1;
     Surface& win = m->form.surface();
     win.Cls();
@@ -421,7 +461,8 @@ TEST_F(BattleLoop, DISABLED_WaitScreenHoldsTheBattleUntilEnter) {
     gtSetting.nWait = 0;
 }
 
-TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
+TEST_F(BattleLoop, AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
+    UseFastClock();
     std::vector<MsgBoxCall> boxes;
     SetMsgBoxResponder([&](const MsgBoxCall& c) {
         boxes.push_back(c);
@@ -444,8 +485,24 @@ TEST_F(BattleLoop, DISABLED_AnErrorIsReportedWithItsPhaseAndTheBattleGoesOn) {
     EXPECT_EQ(gnTurn, 2); // the next exchange began
 }
 
-TEST(BattleLoopFast, BattlesUnderAFastClock) {
-    RunUnderFastClock("BattleLoop.DISABLED_*");
+TEST_F(BattleLoop, AnErrorInTheSetUpIsReportedAsItsPhase) {
+    UseFastClock();
+    std::vector<MsgBoxCall> boxes;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c);
+        return int(MR_OK);
+    });
+    // A story battle's own way of fighting for side 1, which has no algorithm entry.
+    gsAlgOverride(1) = "1";
+    gsChrAlg.ReDim(0, 0);
+    script.everyTick = [&] {
+        if (racing()) gnMode = MODE_END;
+    };
+    EXPECT_EQ(battle(), -1);
+    // The character file's reader reports the missing entry too, in its own words.
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const MsgBoxCall& c) {
+        return c.text == "Main_Battle:INIT:インデックスが有効範囲にありません。";
+    }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The data checker, run as the real program: keyduel --check DIR on the demo data and on a
 // copy of it with one planted fault of each kind.
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
 #include <array>
@@ -92,7 +93,9 @@ struct Fixture {
 
 } // namespace
 
-TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
+struct Check : GameTest {};
+
+TEST_F(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
     CheckRun r = keyduel(std::string("--check '") + KEYDUEL_DEMO_DIR + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(linesWith(r.out, "error:").empty()) << r.out;
@@ -101,12 +104,12 @@ TEST(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
     for (const auto& e : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
         std::string file = "TEXT/" + e.path().filename().string();
         EXPECT_EQ(linesWith(r.out, file + ": note: level ").size(), 5u) << file << "\n" << r.out;
-        EXPECT_EQ(linesWith(r.out, file + ": note: level 5 (words 41..50): ").size(), 1u);
+        EXPECT_EQ(linesWith(r.out, file + ": note: level 5 (words ").size(), 1u);
         EXPECT_EQ(linesWith(r.out, " at 200/min, ").size(), linesWith(r.out, " at 400/min").size());
     }
 }
 
-TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
+TEST_F(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     Fixture fx;
     // Voice 77 of character 5 does not exist.
     int voice = fx.firstNumber("DUEL/CHR05.TXT", "[ＷＡＶ]\r\n", "77");
@@ -146,10 +149,10 @@ TEST(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     EXPECT_EQ(linesWith(r.out, ": 9 errors, 0 warnings").size(), 1u) << r.out;
 }
 
-TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
+TEST_F(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
     Fixture fx;
     fx.replace("TYPEINIT2.TXT", "", "2,1", "x,1");
-    std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 49 words
+    std::string words = fx.text("TEXT/GAKKOU.TXT"); // one pair less: 99 words
     size_t second = words.find("\r\n") + 2;
     words.erase(second, words.find("\r\n", second) + 2 - second);
     fx.put("TEXT/GAKKOU.TXT", words);
@@ -175,7 +178,7 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
          "error: select has no choices"},
         {"DUEL/END03.TXT", fx.append("DUEL/END03.TXT", "PIC 9"),
          "error: PIC: tile 9 outside the 800 x 800 sheet"},
-        {"TEXT/GAKKOU.TXT", 0, "error: 49 words make 10 a level; level 5 asks for words up to 50"},
+        {"TEXT/GAKKOU.TXT", 0, "error: 99 words make 20 a level; level 5 asks for words up to 100"},
     };
     CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
@@ -190,7 +193,7 @@ TEST(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
 // Sound files the game survives but plays wrong or in part: a wave whose first format chunk
 // (the one the mixer reads) says 1 Hz and whose second says 44,100 Hz, and pieces of music
 // cut off mid-track or whose track length says 0xFFFFFFFF.
-TEST(Check, HostileSoundFilesAreNamed) {
+TEST_F(Check, HostileSoundFilesAreNamed) {
     Fixture fx;
     auto format = [](uint32_t rate) {
         std::string f = "fmt ";
@@ -228,7 +231,7 @@ TEST(Check, HostileSoundFilesAreNamed) {
 
 // The line a report names is the line the field stands on: after empty lines, quoted
 // fields with commas and a comma at a line's end.
-TEST(Check, FieldsKnowTheirLines) {
+TEST_F(Check, FieldsKnowTheirLines) {
     TempDir d;
     std::string path = d.write("F.TXT", "a,b\r\n\r\n\"c,d\",e,\r\nf\r\n");
     TextReader in(path);
@@ -242,7 +245,7 @@ TEST(Check, FieldsKnowTheirLines) {
     EXPECT_EQ(got, want);
 }
 
-TEST(Check, CommandLineWords) {
+TEST_F(Check, CommandLineWords) {
     CheckRun missing = keyduel("--check /nonexistent/keyduel-data");
     EXPECT_EQ(missing.status, 2) << missing.out;
     EXPECT_NE(missing.out.find("cannot read the data folder"), std::string::npos);
@@ -259,7 +262,7 @@ TEST(Check, CommandLineWords) {
 // round without a wait, and a misspelt keyword with its operands, which the game reads as a
 // remark. Both are warnings at their lines: the exit status stays 0. A remark, a loop that
 // waits and a counted loop are not named.
-TEST(Check, ScriptsWarnOfLoopsWithoutAWaitAndMisspeltKeywords) {
+TEST_F(Check, ScriptsWarnOfLoopsWithoutAWaitAndMisspeltKeywords) {
     Fixture fx;
     fx.put("DUEL/SCR99.TXT", "no 1\r\nflg 1,1\r\ngoto 1\r\n"           // 3: loop
                              "no 2\r\nwait 1\r\ngoto 2\r\n"            // waits

@@ -9,6 +9,8 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <cmath>
 #include <filesystem>
@@ -73,13 +75,11 @@ std::vector<std::string> fullChr(const std::string& name) {
     return f;
 }
 
-struct ChrData : ::testing::Test {
+struct ChrData : GameTest {
     TempDir data;
     std::vector<MsgBoxCall> boxes;
 
     void SetUp() override {
-        TYPE_MAIN_Reset();
-        TYPE_CHRDATA_Reset();
         gsDataPath = data.str();
         gsProject = "PROJ";
         gnMaxChr = 64;
@@ -93,8 +93,6 @@ struct ChrData : ::testing::Test {
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
         gnStage = 0;
-        TYPE_MAIN_Reset();
-        TYPE_CHRDATA_Reset();
     }
     void put(const std::string& name, const std::vector<std::string>& lines) {
         data.write("PROJ/" + name, Cp932FromUtf8(crlf(lines)));
@@ -367,11 +365,13 @@ TEST_F(ChrData, PointsSumAndSkillNames) {
     EXPECT_EQ(gsSkillName(31), ""); // the card may show any skill number a mask allows
 }
 
+struct ChrDataDemo : GameTest {};
+
 // The demo data folder: the whole roster, every character in every variant and slot, and
 // every message group, without a single message box.
-TEST(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
+TEST_F(ChrDataDemo, LoadsEveryCharacterOfTheDemoFolder) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!FileExists(PathJoin(demo, "PROJVAVUZO2.TXT"))) GTEST_SKIP() << "no demo folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     TextReader list(PathJoin(demo, "PROJVAVUZO2.TXT"));
     list.ReadField();
     gsDataPath = demo;

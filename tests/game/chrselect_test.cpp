@@ -13,6 +13,8 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +69,7 @@ bool isRed(uint32_t c) {
 
 // The window with its layers, small lists of usable characters and skills, and a clean
 // selection state. Any message box fails the test.
-struct ChrSelect : ::testing::Test {
+struct ChrSelect : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     VbArray<int16_t> savedChr, savedSkill;
@@ -199,7 +201,7 @@ TEST_F(ChrSelect, PanelsLieSideBySide380PixelsApart) {
 
 TEST_F(ChrSelect, KeepLeavesOtherLayersAndItsAbsenceEmptiesEvenTheMenuBox) {
     std::string logo = PathJoin(KEYDUEL_DEMO_DIR, "CG\\LOGO.BMP");
-    if (!FileExists(logo)) GTEST_SKIP() << "no demo folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     auto fill = [&] {
         for (int16_t n : {0, 10, 20}) {
             PictureBox& pic = m->PIC(n);
@@ -350,7 +352,7 @@ struct ChrSelectScreen : ChrSelect {
     void SetUp() override {
         ChrSelect::SetUp();
         fs::path demo = KEYDUEL_DEMO_DIR;
-        if (!fs::exists(demo / "DUEL/SELCHR.BMP")) GTEST_SKIP() << "no demo folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         for (const char* f : {"WAV/SE0003.WAV", "MUSIC/MUSIC03.MID", "DUEL/SELCHR.BMP",
                               "DUEL/CHR00.TXT", "DUEL/CHR01.TXT", "DUEL/CHR02.TXT"})
             data.write(f, readFile(demo / f));
@@ -486,9 +488,11 @@ TEST_F(ChrSelectScreen, DemoPicksBothAtRandomInOnePassWithoutPanels) {
         for (int n = 1; n <= 19; ++n) anyPanel = anyPanel || (n != 10 && m->PIC(n).Visible());
     };
     gsInputQue = "";
+    UseManualClock();
+    ToWholeSecond();
     double t0 = SteadySeconds();
     run();
-    EXPECT_LT(SteadySeconds() - t0, 3.0); // 0.3 s and 0.5 s of waits, no waiting for keys
+    EXPECT_NEAR(SteadySeconds() - t0, 0.3 + 0.5, 0.05); // its two waits, none for keys
     EXPECT_FALSE(anyPanel);
     for (int p = 0; p <= 1; ++p) {
         EXPECT_EQ(gnSelDecided(p), -1);

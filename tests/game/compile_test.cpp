@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ template <typename T> std::vector<T> items(const VbArray<T>& a) {
 using Cells = std::vector<int16_t>;
 using Texts = std::vector<std::string>;
 
-struct Compile : ::testing::Test {
+struct Compile : GameTest {
     TempDir dir;
     tScript scr;
     int16_t nCount = 0;
@@ -37,10 +38,6 @@ struct Compile : ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
-        modCompile_Reset();
-        gtCommand.Erase();
-        gnNumCmd = 0;
-        for (int16_t& v : gnDemoLabel) v = -1;
     }
     void TearDown() override { SetMsgBoxResponder(nullptr); }
 
@@ -135,6 +132,10 @@ TEST_F(Compile, EveryStatementEmitsItsOpcodeAndCells) {
         EXPECT_EQ(items(scr.nCode), want);
         EXPECT_EQ(nCount, int(want.size()) - 1);
         EXPECT_EQ(items(scr.nLabel), Cells{0});
+        // The table the interpreter steps by gives the same cells (battle is the story's own).
+        if (c.cells[0] != OP_BATTLE) {
+            EXPECT_EQ(OperandCells(c.cells[0]), int(c.cells.size()) - 1);
+        }
     }
     // Fields beyond those a statement uses are ignored.
     scr = tScript{};

@@ -25,7 +25,7 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
-#include "tests/game/FastClock.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,9 +35,8 @@
 
 namespace {
 // The course's lookup on a project of eight characters, skills 0..4.
-struct StageChr : ::testing::Test {
+struct StageChr : GameTest {
     void SetUp() override {
-        modCOURSE_Reset();
         gtSetting.n1P(1) = 0;
         gnIsChallenge = VB_FALSE;
         gsChrUse = std::string(8, '1') + std::string(56, '0');
@@ -213,12 +212,13 @@ TEST_F(StageChr, TheRivalComesAtStageFiveAfterThreeSkillWins) {
 
 namespace {
 // The course's screens on the demo data, in a settings folder of their own.
-struct CourseScreens : ::testing::Test {
+struct CourseScreens : GameTest {
     ConfigScope config;
     NoMessageBoxes noBoxes;
     InputScript script;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         gsDataPath = KEYDUEL_DEMO_DIR;
         SaveDataPath(gsDataPath);
         LoadProject();
@@ -280,10 +280,6 @@ struct CourseScreens : ::testing::Test {
             for (int x = 0; x < s.Width(); ++x) n += s.Point(x, yy) == int64_t(colour);
         return n;
     }
-    // Runs a DISABLED_ test of this suite in a child process under a fast clock.
-    static void runFast(const std::string& name) {
-        RunUnderFastClock("CourseScreens.DISABLED_" + name);
-    }
 };
 } // namespace
 
@@ -319,9 +315,8 @@ TEST_F(CourseScreens, ContinueAnswersToEnterAClickOrTheClose) {
     }
 }
 
-// Run by CountdownRunsOutIntoGameOver.
-TEST_F(CourseScreens, DISABLED_CountdownUnderFastClock) {
-    ASSERT_GE(TimeScale(), 10);
+TEST_F(CourseScreens, CountdownRunsOutIntoGameOver) {
+    UseManualClock();
     std::vector<int> shown;
     double zeroAt = -1;
     script.everyTick = [&] {
@@ -337,15 +332,13 @@ TEST_F(CourseScreens, DISABLED_CountdownUnderFastClock) {
     EXPECT_EQ(script.run(AskContinue), 0);
     double took = SteadySeconds() - start;
     EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_GE(took, 11 + 1.5 - 0.2);
-    EXPECT_LT(took, 11 + 1.5 + 1.5);          // slack for a loaded machine under the fast clock
-    EXPECT_GE(SteadySeconds() - zeroAt, 1.5); // gives up a second after 00, then 1.5 s
-    EXPECT_GT(inkOnField(0xFF0000, 50), 0);   // "ＧＡＭＥ　ＯＶＥＲ" in blue
+    // Ten to zero on whole seconds of the time of day, a second on 00, the game over for
+    // 1.5 s (a wait counts tenths from the nearest tenth of the steady clock, whose phase
+    // against the time of day is the real clock's: up to 0.05 s either way).
+    EXPECT_NEAR(took, 11 + 1.5, 0.06);
+    EXPECT_NEAR(SteadySeconds() - zeroAt, 1 + 1.5, 0.06);
+    EXPECT_GT(inkOnField(0xFF0000, 50), 0); // "ＧＡＭＥ　ＯＶＥＲ" in blue
     EXPECT_EQ(gnScore(0), 500);
-}
-
-TEST_F(CourseScreens, CountdownRunsOutIntoGameOver) {
-    runFast("CountdownUnderFastClock");
 }
 
 TEST_F(CourseScreens, WinMessageShowsTheWinnersPortraitAndLineUntilConfirmed) {
@@ -389,14 +382,12 @@ TEST_F(CourseScreens, WinMessageShowsTheWinnersPortraitAndLineUntilConfirmed) {
     EXPECT_EQ(frmMAIN->PIC(5).BackColor(), 0xFF8080u);
 }
 
-// Run by WinMessageGivesUpAfterFourteenSeconds.
-TEST_F(CourseScreens, DISABLED_WinMessageUnderFastClock) {
-    ASSERT_GE(TimeScale(), 10);
+TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
+    UseManualClock();
     gnSlotChr(0) = 0;
     gnSlotChr(1) = 1;
     gnLRFLG = 0;
-    // Timed from the music, which starts as the wait begins: the set-up before it costs
-    // program time too under the fast clock.
+    // Timed from the music, which starts as the wait begins.
     double musicAt = -1;
     script.everyTick = [&] {
         if (musicAt < 0 && frmMAIN->tmrMUSIC.Enabled()) musicAt = SteadySeconds();
@@ -407,19 +398,81 @@ TEST_F(CourseScreens, DISABLED_WinMessageUnderFastClock) {
     });
     ASSERT_GE(musicAt, 0);
     double took = SteadySeconds() - musicAt;
-    EXPECT_GT(took, 13.5);
-    EXPECT_LT(took, 16);
+    EXPECT_NEAR(took, 14, 0.05);
 }
 
-TEST_F(CourseScreens, WinMessageGivesUpAfterFourteenSeconds) {
-    runFast("WinMessageUnderFastClock");
+namespace {
+// Both cards as the versus screen shows them: every tick on which a card layer is visible
+// it must hold its character's cell of the card sheet, never a blank card.
+struct VersusWatch {
+    int visibleTicks = 0, blankTicks = 0;
+    void tick() {
+        Surface& sheet = frmMAIN->PIC(101).surface();
+        for (int p = 0; p <= 1; ++p) {
+            PictureBox& card = frmMAIN->PIC(10 * p + 1);
+            if (!card.Visible()) continue;
+            visibleTicks += 1;
+            int c = gnSlotChr(p), sx = 160 * (c % 6), sy = 220 * (c / 6);
+            bool same = card.Width() == 160 && card.Height() == 220;
+            for (auto [x, y] : {std::pair{10, 10}, {80, 110}, {150, 200}})
+                same = same && card.surface().Point(x, y) == sheet.Point(sx + x, sy + y);
+            blankTicks += !same;
+        }
+    }
+};
+} // namespace
+
+TEST_F(CourseScreens, VersusStaysUpForOneAndAHalfSeconds) {
+    for (int16_t mode : {int16_t(SUBMODE_1P), int16_t(MODE_DEMO)}) {
+        gnSubMode = mode;
+        gnSlotChr(0) = 2;
+        gnSlotChr(1) = 9;
+        VersusWatch watch;
+        script.everyTick = [&] { watch.tick(); };
+        double start = SteadySeconds();
+        EXPECT_FALSE(script.run(ShowVersus)) << mode;
+        EXPECT_NEAR(SteadySeconds() - start, 1.5, 0.02) << mode;
+        EXPECT_GT(watch.visibleTicks, 10) << mode;
+        EXPECT_EQ(watch.blankTicks, 0) << mode;
+    }
+}
+
+TEST_F(CourseScreens, VersusGoesOnAtEnterOrAClick) {
+    struct Case {
+        int16_t mode;
+        std::function<void()> press;
+    } cases[] = {
+        {SUBMODE_1P, [] { frmMAIN_KeyDown(KEY_RETURN); }},
+        {SUBMODE_1P, [] { frmMAIN_MouseDown(MB_LEFT); }},
+        {MODE_DEMO, [] { frmMAIN_KeyDown(KEY_SPACE); }}, // any key ends the idle demo
+        {MODE_DEMO, [] { frmMAIN_MouseDown(MB_LEFT); }},
+    };
+    for (const Case& c : cases) {
+        gnSubMode = c.mode;
+        gnSlotChr(0) = 5;
+        gnSlotChr(1) = 0;
+        // The Enter that decided the select is still held: it does not count.
+        frmMAIN_KeyDown(KEY_RETURN);
+        VersusWatch watch;
+        script.everyTick = [&] { watch.tick(); };
+        at(0.3, c.press);
+        EXPECT_TRUE(script.run(ShowVersus)) << c.mode;
+        EXPECT_TRUE(script.steps.empty()) << "ended before the press";
+        EXPECT_EQ(gnKeyCode, 0); // the press does not reach the battle
+        EXPECT_EQ(gsInputQue, "");
+        EXPECT_GT(watch.visibleTicks, 0);
+        EXPECT_EQ(watch.blankTicks, 0);
+        frmMAIN_KeyUp(KEY_RETURN);
+        frmMAIN_KeyUp(KEY_SPACE);
+        frmMAIN_MouseUp(MB_LEFT);
+    }
 }
 
 namespace {
 // A whole course on the demo data, played from the title by a scripted player through the
 // real window: it presses Enter on every screen that waits for it, types every word shown
 // to it in romaji, and loses the stages it is told to lose once each.
-struct CourseRun : ::testing::Test {
+struct CourseRun : GameTest {
     ConfigScope config;
     NoMessageBoxes noBoxes;
     InputScript player;
@@ -451,7 +504,6 @@ struct CourseRun : ::testing::Test {
     std::set<int> lost;
 
     void SetUp() override {
-        ASSERT_GE(TimeScale(), 10);
         SaveDataPath(KEYDUEL_DEMO_DIR);
         LoadStartup();
         LoadProject();
@@ -581,7 +633,8 @@ struct CourseRun : ::testing::Test {
 };
 } // namespace
 
-TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
+TEST_F(CourseRun, OnePlayerCourseToTheEnding) {
+    UseFastClock();
     gtSetting.nPoint = 2;
     play();
     int16_t me = gnSlotChr(0);
@@ -595,8 +648,9 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
         std::string fixed = Mid(stages, (st - 1) * 6 + 1, 2);
         if (fixed != "??") {
             EXPECT_EQ(b.opponent, CInt(Val(fixed))) << stages;
+        } else { // a drawn opponent is a usable one; a fixed one may be a story's
+            EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         }
-        EXPECT_EQ(Mid(gsChrUse, b.opponent + 1, 1), "1");
         opponents.insert(b.opponent);
     }
     EXPECT_EQ(prompts, 0);
@@ -616,7 +670,8 @@ TEST_F(CourseRun, DISABLED_OnePlayerCourseToTheEnding) {
     EXPECT_EQ(ReadInt16File(PathJoin(GetWinDir(), "TYPEDATA2.TXT")).at(0), 3);
 }
 
-TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
+TEST_F(CourseRun, LosingAndContinuingFinishesTheCourse) {
+    UseFastClock();
     gtSetting.nPoint = 0;
     loseOnce = {1, 2, 3};
     markCourse = true;
@@ -646,7 +701,8 @@ TEST_F(CourseRun, DISABLED_LosingAndContinuingFinishesTheCourse) {
     EXPECT_EQ(Mid(gsChrPoints, 2 * gnSlotChr(0) + 1, 2), "01");
 }
 
-TEST_F(CourseRun, DISABLED_CountdownRunningOutEndsTheCourse) {
+TEST_F(CourseRun, CountdownRunningOutEndsTheCourse) {
+    UseFastClock();
     loseOnce = {1};
     answerContinue = false;
     play();
@@ -658,7 +714,8 @@ TEST_F(CourseRun, DISABLED_CountdownRunningOutEndsTheCourse) {
     EXPECT_EQ(gsChrPoints, std::string(128, '0'));
 }
 
-TEST_F(CourseRun, DISABLED_ChallengeFightsItsLineUpWithoutStories) {
+TEST_F(CourseRun, ChallengeFightsItsLineUpWithoutStories) {
+    UseFastClock();
     titleItem = 1;
     gtSetting.nPoint = 0;
     play();
@@ -670,7 +727,8 @@ TEST_F(CourseRun, DISABLED_ChallengeFightsItsLineUpWithoutStories) {
     EXPECT_EQ(plays("MUSIC23.MID"), 1);
 }
 
-TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
+TEST_F(CourseRun, IdleTitleRunsOneDemoBattle) {
+    UseFastClock();
     idle = true;
     // The debug window fixes the opponent; a box without a usable number changes nothing
     // (character 99 would fail to load with a message box).
@@ -703,12 +761,3 @@ TEST_F(CourseRun, DISABLED_IdleTitleRunsOneDemoBattle) {
     EXPECT_EQ(gsChrPoints, std::string(128, '0'));
 }
 
-// Each run plays in a process of its own under a fast clock.
-TEST(CourseEndToEnd, EveryRunOfTheCourse) {
-    for (const char* run :
-         {"OnePlayerCourseToTheEnding", "LosingAndContinuingFinishesTheCourse",
-          "CountdownRunningOutEndsTheCourse", "ChallengeFightsItsLineUpWithoutStories",
-          "IdleTitleRunsOneDemoBattle"}) {
-        RunUnderFastClock(std::string("CourseRun.DISABLED_") + run);
-    }
-}

@@ -16,6 +16,9 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/TestSeams.h"
+#include "tests/ChildProcess.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -37,7 +40,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-// How long the child plays, in real seconds (twenty times as long on the game's clock).
+// The child's clock runs this much faster than real time.
+constexpr double CHILD_TIME_SCALE = 20;
+// How long the child plays, in real seconds (CHILD_TIME_SCALE times as long on its clock).
 constexpr double PLAY_SECONDS = 3.0;
 // A child still running this long after its start has hung.
 constexpr double HANG_SECONDS = 40.0;
@@ -49,12 +54,12 @@ void appendLine(const std::string& file, const std::string& line) {
 
 // The child: the whole game as main() runs it, with every message box written to the report
 // file and answered, every modal window closed at once, and a player who presses Enter.
-TEST(DamagedFolder, DISABLED_PlayOnce) {
+TEST_CHILD(DamagedFolderPlay) {
     const char* report = std::getenv("KEYDUEL_DAMAGED_REPORT");
     const char* config = std::getenv("KEYDUEL_DAMAGED_CONFIG");
     const char* data = std::getenv("KEYDUEL_DAMAGED_DATA");
-    ASSERT_TRUE(report && config && data);
-    ASSERT_GE(TimeScale(), 10);
+    if (!(report && config && data)) return 2;
+    SetTimeScale(CHILD_TIME_SCALE);
     setenv("XDG_CONFIG_HOME", config, 1);
     SaveDataPath(data);
     static std::string reportFile = report;
@@ -76,7 +81,7 @@ TEST(DamagedFolder, DISABLED_PlayOnce) {
         double t = SteadySeconds() - start;
         static bool ending = false;
         if (ending) return;
-        if (t > PLAY_SECONDS * TimeScale()) {
+        if (t > PLAY_SECONDS * CHILD_TIME_SCALE) {
             ending = true;
             std::string seen;
             for (int m : modes) seen += " " + std::to_string(m);
@@ -98,6 +103,7 @@ TEST(DamagedFolder, DISABLED_PlayOnce) {
     };
     player.SetEnabled(true);
     Main(); // ends the process through EndProgram
+    return 0;
 }
 
 namespace {
@@ -165,9 +171,7 @@ Child startChild(const fs::path& demo, const Case& c, const fs::path& root, std:
     fs::copy(demo, root / "data", fs::copy_options::recursive);
     if (!c.file.empty()) damage(root / "data" / c.file, c.damage, rng);
     Child ch{0, c, root, std::chrono::steady_clock::now()};
-    ch.pid = fork();
-    if (ch.pid == 0) {
-        setenv("KEYDUEL_TIME_SCALE", "20", 1);
+    ch.pid = StartTestChild("DamagedFolderPlay", [&] {
         setenv("KEYDUEL_DAMAGED_REPORT", (root / "report.txt").c_str(), 1);
         setenv("KEYDUEL_DAMAGED_CONFIG", (root / "config").c_str(), 1);
         setenv("KEYDUEL_DAMAGED_DATA", (root / "data").c_str(), 1);
@@ -176,10 +180,7 @@ Child startChild(const fs::path& demo, const Case& c, const fs::path& root, std:
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=DamagedFolder.DISABLED_PlayOnce", (char*)nullptr);
-        _exit(127);
-    }
+    });
     return ch;
 }
 
@@ -238,9 +239,11 @@ void expectSavesWhole(const Child& ch, const std::string& label) {
 }
 } // namespace
 
-TEST(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
+struct DamagedFolder : GameTest {};
+
+TEST_F(DamagedFolder, EachDamagedFileIsReportedOnceByNameAndNothingCrashes) {
     const fs::path demo = KEYDUEL_DEMO_DIR;
-    ASSERT_TRUE(fs::exists(demo / "PROJVAVUZO2.TXT"));
+    ASSERT_TRUE(DemoFolderWritten());
     const char* allEnv = std::getenv("KEYDUEL_DAMAGED_ALL");
     bool all = allEnv && std::string(allEnv) == "1";
 

@@ -17,6 +17,7 @@
 #include "platform/Strings.h"
 #include "platform/TextFile.h"
 #include "tests/ConfigScope.h"
+#include "tests/GameTest.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -42,12 +43,13 @@ Box boxOf(const Surface& s, uint32_t colour) {
 }
 
 // A data folder with the ending's music, a logo and an ending sheet for character 5.
-struct EndingTest : ::testing::Test {
+struct EndingTest : GameTest {
     ConfigScope config;
     TempDir data;
     NoMessageBoxes noBoxes;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         for (int n : {4, 23})
             data.write("MUSIC/MUSIC" + ZeroPad(n, 2) + ".MID", audiofix::OneNoteMidi(0.2, 0.4));
         Surface logo(356, 72);
@@ -110,10 +112,13 @@ TEST_F(EndingTest, MessagesLandOnTheirLineInTheirColour) {
         {{"MSG A,GREEN"}, "A", WHITE, 60, 250},
         {{"MOVE 5", "MSG X"}, "X", WHITE, 60, 400},
         {{"MSG A", "MSG B", "CLS", "MSG C,RED"}, "C", RED, 60, 250},
-        // Centred: (582 - 20 x 2) / 2 = 271.
-        {{"LOGO", "MSGEX AB"}, "AB", WHITE, 271, 190},
-        {{"MSGEX AB,BLUE"}, "AB", BLUE, 271, 85},
-        {{"MSGEX AB,RED"}, "AB", WHITE, 271, 85}, // MSGEX knows only blue
+        // Centred by the drawn width: a full-width character 20 pixels, a half-width one
+        // 10, so (582 - 20 x 2) / 2 = 271 for two full-width letters, as by their count.
+        {{"LOGO", "MSGEX ＡＢ"}, "ＡＢ", WHITE, 271, 190},
+        {{"MSGEX ＡＢ,BLUE"}, "ＡＢ", BLUE, 271, 85},
+        {{"MSGEX ＡＢ,RED"}, "ＡＢ", WHITE, 271, 85}, // MSGEX knows only blue
+        {{"MSGEX AB"}, "AB", WHITE, 281, 85},
+        {{"MSGEX KEYDUEL せいさく"}, "KEYDUEL せいさく", WHITE, 211, 85}, // 160 wide
     };
     for (const Case& c : cases) {
         play(c.lines);

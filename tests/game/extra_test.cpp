@@ -1,10 +1,13 @@
 #include "game/core/modEXTRA.h"
 #include "platform/Files.h"
+#include "tests/GameTest.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
+struct ExtraSettings : GameTest {};
+
 // Our own settings land in keyduel.ini beside the settings file and survive a re-read.
-TEST(ExtraSettings, KeptInOwnFileBesideTheSettingsFile) {
+TEST_F(ExtraSettings, KeptInOwnFileBesideTheSettingsFile) {
     EXPECT_EQ(GetExtraSetting("Test", "Missing", "dflt"), "dflt");
     SaveExtraSetting("Test", "Scale", "2");
     SaveExtraSetting("Test", "Guide", "1\r\n");

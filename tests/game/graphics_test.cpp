@@ -3,6 +3,7 @@
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
@@ -40,11 +41,8 @@ void fillCodes(Surface& s) {
         for (int x = 0; x < s.Width(); ++x) s.PSet(x, y, code(x, y));
 }
 
-struct Graphics : ::testing::Test {
-    void SetUp() override {
-        TYPE_MAIN_Reset();
-        ShownMainWindow();
-    }
+struct Graphics : GameTest {
+    void SetUp() override { ShownMainWindow(); }
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "game/media/modWAVEMIX.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include "tests/game/MainWindow.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -20,8 +21,9 @@ struct Side {
     int16_t hp = 10;
 };
 
-class Hit : public ::testing::Test {
+class Hit : public GameTest {
   protected:
+    // Also run between the cases of a table.
     void SetUp() override {
         TYPE_BATTLE_Reset();
         modCOMMON_Reset();
@@ -203,14 +205,11 @@ TEST_F(Hit, FixedCombosAtRedraw) {
 class HitShow : public Hit {
   protected:
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         Hit::SetUp();
         ShownMainWindow();
         gsDataPath = "/data";
         gnSkipEnable = gnSkipFlg = VB_TRUE;
-    }
-    void TearDown() override {
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
     }
 };
 

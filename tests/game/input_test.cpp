@@ -4,11 +4,12 @@
 #include "platform/Forms.h"
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include "tests/game/MainWindow.h"
 #include <gtest/gtest.h>
 
 namespace {
-struct Input : ::testing::Test {
+struct Input : GameTest {
     Form* form = nullptr;
     void SetUp() override {
         form = &ShownMainWindow().form;
@@ -17,7 +18,6 @@ struct Input : ::testing::Test {
     }
     void TearDown() override {
         if (frmDEBUG) frmDEBUG->form.Hide();
-        modCOMMON_Reset();
     }
     void press(const char* key, bool keypad = false, bool repeat = false) {
         SendHostKey(*form, key, true, keypad, repeat);
@@ -205,7 +205,7 @@ TEST_F(Input, MenuRowsFollowThePointerAndClicksOnThemAreNotQueued) {
 
 TEST_F(Input, ClosingTheWindowFromTheProgramAsksEveryLoopToEnd) {
     form->Close();
-    EXPECT_EQ(gnMode, 9999);
+    EXPECT_EQ(gnMode, MODE_END);
     EXPECT_FALSE(form->Visible());
     gnMode = 1000;
 }
@@ -220,7 +220,9 @@ TEST_F(Input, ClosingTheWindowWithItsCloseBoxEndsTheProgramAtOnce) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(MainWindowControls, TheTypingFrameAndTheDebugWindowHoldTheirControls) {
+struct MainWindowControls : GameTest {};
+
+TEST_F(MainWindowControls, TheTypingFrameAndTheDebugWindowHoldTheirControls) {
     tFrmMAIN& m = ShownMainWindow();
     EXPECT_TRUE(m.form.keyPreview());
     EXPECT_EQ(m.tmrMUSIC.Interval(), 500);

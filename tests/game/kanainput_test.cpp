@@ -18,11 +18,14 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
-#include "tests/game/FastClock.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -68,8 +71,9 @@ const KeyRow ROWS[] = {
     {{41}, U"ー", U"ろ", "`", "\0"}, // the stand-in for the yen and RO keys
 };
 
-class KanaEntry : public ::testing::Test {
+class KanaEntry : public GameTest {
   protected:
+    ConfigScope config; // F4 keeps the way of typing in keyduel.ini: a folder of the test's own
     tFrmMAIN* m = nullptr;
     NoMessageBoxes noBoxes;
 
@@ -94,6 +98,7 @@ class KanaEntry : public ::testing::Test {
     }
     void TearDown() override {
         m->txtINPUT(0).SetText("");
+        m->txtINPUT(0).SetLocked(false);
         m->fraTYPES->SetVisible(false);
         TYPE_BATTLE_Reset();
         modKANAINPUT_Reset();
@@ -105,6 +110,7 @@ class KanaEntry : public ::testing::Test {
         ShowWord(0, own);
         ShowWord(1, other);
         m->txtINPUT(0).SetText("");
+        m->txtINPUT(0).SetLocked(gnSubMode == MODE_DEMO); // as a new exchange leaves it
         m->txtINPUT(0).SetFocus();
     }
     // A key pressed and let go as a system layout gives it: the text is what the layout
@@ -250,7 +256,7 @@ TEST_F(KanaEntry, GuideNamesTheNextKey) {
 }
 
 TEST_F(KanaEntry, EveryDemoWordTypedByItsKeysGivesTheWordAndWins) {
-    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     int files = 0, typed = 0;
     for (const auto& f : fs::directory_iterator(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) {
         TextReader in(f.path().string());
@@ -358,23 +364,28 @@ TEST(KanaCommandLine, InputTakesKanaOrRomajiAndRefusesTheRest) {
 }
 
 TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
-    if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "TEXT")) GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     TempDir dir;
     fs::copy(KEYDUEL_DEMO_DIR, dir.path, fs::copy_options::recursive);
     // Two words romaji types and the kana layout does not: ゐ (wyi), full-width letters.
     std::string text = Utf8FromCp932(dir.read("TEXT/TABEMONO.TXT"));
-    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}})
-        text.replace(text.find(from), std::string(from).size(), to);
+    std::vector<std::string> lines; // where the two words stand, "TEXT/TABEMONO.TXT:n:"
+    for (auto [from, to] : {std::pair{"すし,", "ゐど,"}, std::pair{"もち,", "ＡＢ,"}}) {
+        size_t at = text.find(from);
+        text.replace(at, std::string(from).size(), to);
+        long line = 1 + std::count(text.begin(), text.begin() + long(at), '\n');
+        lines.push_back("TEXT/TABEMONO.TXT:" + std::to_string(line) + ":");
+    }
     dir.write("TEXT/TABEMONO.TXT", Cp932FromUtf8(text));
     ProgramRun r = keyduel("--check '" + dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:2: error: word \"ゐど\" cannot be typed with the "
-                         "kana entry: ゐ"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(lines[0] + " error: word \"ゐど\" cannot be typed with the kana entry: ゐ"),
+        std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("TEXT/TABEMONO.TXT:3: error: word \"ＡＢ\" cannot be typed with the "
-                         "kana entry: ＡＢ"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(lines[1] + " error: word \"ＡＢ\" cannot be typed with the kana entry: ＡＢ"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("romaji entry"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": 2 errors, 0 warnings"), std::string::npos) << r.out;
@@ -382,15 +393,14 @@ TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
 
 // A whole battle on the demo data in kana mode: a typist at the real window types each word
 // it is shown by its keys at once and taps Enter.
-struct KanaBattle : ::testing::Test {
+struct KanaBattle : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
 
     void SetUp() override {
-        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
+        ASSERT_TRUE(DemoFolderWritten());
         gsDataPath = KEYDUEL_DEMO_DIR;
         gsProject = "DUEL";
         GetTextList();
@@ -427,7 +437,8 @@ struct KanaBattle : ::testing::Test {
     }
 };
 
-TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
+TEST_F(KanaBattle, WonAgainstTheComputerByKanaKeys) {
+    UseFastClock();
     int exchange = 0, heldTicks = 0, typedWords = 0;
     bool enterHeld = false;
     script.everyTick = [&] {
@@ -462,8 +473,22 @@ TEST_F(KanaBattle, DISABLED_WonAgainstTheComputerByKanaKeys) {
     EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
 }
 
-TEST(KanaBattleFast, BattleUnderAFastClock) {
-    RunUnderFastClock("KanaBattle.DISABLED_*");
-}
-
 } // namespace
+
+// The kana entry takes its keys before the box does, so it must keep the box's lock: no key
+// reaches a decided exchange's entry, nor the idle demo's.
+TEST_F(KanaEntry, ALockedEntryTakesNoKana) {
+    gfComSpeed = 100; // the computer does not finish
+    words("すし", "のり");
+    typeWord("すし");
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+    EXPECT_EQ(PollTyping(), 1);
+    SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+    typeWord("のり");
+    EXPECT_EQ(entry(), "すし");
+    gnSubMode = MODE_DEMO;
+    InitExchange();
+    words("すし", "のり");
+    typeWord("す");
+    EXPECT_EQ(entry(), "");
+}

@@ -6,19 +6,20 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 // The main window with its layers, and a script of inputs played by a timer while a menu runs.
-struct MenuTest : ::testing::Test {
+struct MenuTest : GameTest {
     InputScript script;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         ShownMainWindow();
         modCOMMON_Reset();
         gnMode = MODE_TITLE;
     }
-    void TearDown() override { modCOMMON_Reset(); }
     void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
     int16_t run(const VbArray<tMenuItem>& items, int16_t allowCancel = 0,
                 std::optional<int16_t> initial = std::nullopt,
@@ -122,10 +123,14 @@ TEST_F(MenuTest, GreyedItemCannotBeChosenAndHeadingIsOutOfReach) {
 
 TEST_F(MenuTest, TimeoutRestartsOnEveryMove) {
     auto items = menu({0, 0});
+    UseManualClock();
+    ToWholeSecond();
     double start = SteadySeconds();
     at(1.5, [] { gnMouseIndex = 1; }); // the mouse points at line 1
     EXPECT_EQ(run(items, 0, std::nullopt, 2), MENU_TIMEOUT);
-    EXPECT_GE(SteadySeconds() - start, 3.5);
+    // Whole seconds of the clock: the move at 1.5 restarts the count from 1, and the menu
+    // gives up once more than two have gone since, at 4.
+    EXPECT_NEAR(SteadySeconds() - start, 4.0, 0.05);
 }
 
 TEST_F(MenuTest, RightClickCancelsOnlyWhenAllowed) {
@@ -142,7 +147,7 @@ TEST_F(MenuTest, RightClickCancelsOnlyWhenAllowed) {
 
 TEST_F(MenuTest, ClosingTheWindowGives99) {
     auto items = menu({0, 0});
-    at(0.1, [] { gnMode = 9999; });
+    at(0.1, [] { gnMode = MODE_END; });
     EXPECT_EQ(run(items), MENU_CLOSED);
 }
 
@@ -170,7 +175,7 @@ TEST_F(MenuTest, CursorLineIsDrawnInverse) {
     at(0.2, [] {
         EXPECT_EQ(frmMAIN->lblPIC(1).BackColor(), 0x808080u);
         EXPECT_EQ(frmMAIN->lblPIC(0).BackColor(), 0x000000u);
-        gnMode = 9999;
+        gnMode = MODE_END;
     });
     EXPECT_EQ(run(items), MENU_CLOSED);
 }

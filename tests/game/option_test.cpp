@@ -6,14 +6,16 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/screens/modOption.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 // The options screen on a small data folder; the player presses Enter on the rows of a plan,
 // one press each time the menu comes up.
-struct OptionTest : ::testing::Test {
+struct OptionTest : GameTest {
     TempDir data;
     NoMessageBoxes noBoxes;
     InputScript script;
@@ -22,18 +24,17 @@ struct OptionTest : ::testing::Test {
     bool pressed = false;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
-        TYPE_MAIN_Reset();
-        modCOMMON_Reset();
         gsDataPath = data.str();
         ShownMainWindow();
         SetDefault();
         std::remove((GetWinDir() + "/QUELVAVUZO2.TXT").c_str());
         gnMode = MODE_OPTION;
         script.everyTick = [this] {
-            bool up = frmMAIN->PIC(0).Visible();
-            if (!up) {
+            if (!choosing()) {
+                if (pressed) gnKeyCode = 0; // taken: the key is let go
                 pressed = false;
                 return;
             }
@@ -45,7 +46,14 @@ struct OptionTest : ::testing::Test {
             pressed = true;
         };
     }
-    void TearDown() override { modCOMMON_Reset(); }
+    // The menu waits for a choice: its box is up with a row under the cursor.
+    static bool choosing() {
+        if (!frmMAIN->PIC(0).Visible()) return false;
+        for (int i = 1; i <= 9; ++i)
+            if (frmMAIN->lblPIC(i).Visible() && frmMAIN->lblPIC(i).BackColor() == 0xFFFFFFu)
+                return true;
+        return false;
+    }
     int16_t run() { return script.run(Main_Option); }
     std::string savedFile() {
         std::string p = GetWinDir() + "/QUELVAVUZO2.TXT";
@@ -112,6 +120,34 @@ TEST_F(OptionTest, EveryPressCountsEvenDuringTheConfirmation) {
     EXPECT_EQ(gtSetting.nHP, 0); // 20, 40, 10: two changes
 }
 
+// Enter pressed again and again on 体力: the box never leaves the screen, and each change
+// shows while it is confirmed.
+TEST_F(OptionTest, BoxStaysUpThroughRepeatedEnter) {
+    Form& f = frmMAIN->form;
+    auto tap = [&f](const char* key) {
+        SendHostKey(f, key, true);
+        SendHostKey(f, key, false);
+    };
+    for (double t : {0.30, 0.35, 0.40, 0.45}) script.at(t, [&] { tap("Return"); });
+    for (double t : {3.5, 3.6, 3.7}) script.at(t, [&] { tap("Down"); });
+    script.at(3.8, [&] { tap("Return"); }); // もどる
+    int hidden = 0;
+    std::vector<std::string> shown;
+    script.everyTick = [&] {
+        double t = SteadySeconds() - script.t0;
+        if (t < 0.3 || t > 3.4) return;
+        if (!frmMAIN->PIC(0).Visible()) ++hidden;
+        std::string row = frmMAIN->lblPIC(1).Caption();
+        if (shown.empty() || shown.back() != row) shown.push_back(row);
+    };
+    EXPECT_EQ(run(), 1000);
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(gtSetting.nHP, 2); // 20, 40, 10, 20, 40
+    std::vector<std::string> want = {"　体力　２０", "　体力　４０", "　体力　１０", "　体力　２０",
+                                     "　体力　４０"};
+    EXPECT_EQ(shown, want);
+}
+
 TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
     gtSetting.n1P(0) = 1;
     plan = {4, 5};
@@ -121,8 +157,8 @@ TEST_F(OptionTest, ModeRowOnlyWhenUnlocked) {
 
 TEST_F(OptionTest, ClosingKeepsTheChangesOutOfTheFile) {
     plan = {1};
-    script.at(1.0, [] { gnMode = 9999; });
-    EXPECT_EQ(run(), 9999);
+    script.at(1.0, [] { gnMode = MODE_END; });
+    EXPECT_EQ(run(), MODE_END);
     EXPECT_EQ(gtSetting.nHP, 2); // changed in memory
     EXPECT_EQ(savedFile(), "");
     EXPECT_FALSE(frmMAIN->PIC(0).Visible());

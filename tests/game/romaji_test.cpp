@@ -15,6 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
@@ -36,7 +38,7 @@ std::string katakana(const std::string& s) {
 
 // The person's side of an exchange in the real window: words set as the set-up sets them,
 // keys sent to the window as the keyboard sends them.
-class RomajiEntry : public ::testing::Test {
+class RomajiEntry : public GameTest {
   protected:
     TempDir dir;
     tFrmMAIN* m = nullptr;
@@ -57,12 +59,11 @@ class RomajiEntry : public ::testing::Test {
         InitExchange();
         gfComSpeed = 1000; // the computer waits
     }
-    void TearDown() override {
-        m->fraTYPES->SetVisible(false);
-        modCOMMON_Reset();
-    }
+    void TearDown() override { m->fraTYPES->SetVisible(false); }
     // A fresh exchange with these words and an empty box.
     void words(const std::string& own, const std::string& other = "とおい") {
+        InitExchange();
+        gfComSpeed = 1000;
         ShowWord(0, own);
         ShowWord(1, other);
         m->txtINPUT(0).SetText("");
@@ -379,13 +380,14 @@ TEST_F(RomajiEntry, GuideCoversNothingInTheTypingFrame) {
     EXPECT_LE(g.Top() + g.Height(), m->fraTYPES->Height() - 2);
 }
 
+struct DemoWords : GameTest {};
+
 // Every word of every demo word file, typed through the box in the spelling the guide shows
 // and confirmed; the guide at each key is the rest of that spelling. The common alternatives
 // (kunrei-shiki, n' and x-forms) compose the same words.
-TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
+TEST_F(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!std::filesystem::exists(std::filesystem::path(demo) / "TEXT"))
-        GTEST_SKIP() << "no demo data folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     tFrmMAIN& m = ShownMainWindow();
     m.fraTYPES->SetVisible(true);
     NoMessageBoxes noBoxes;
@@ -405,8 +407,9 @@ TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
         gsTextFile(1) = files(f);
         gnTextCount = 1;
         LoadWordFile();
-        EXPECT_EQ(gnWordCount, 50) << files(f);
-        EXPECT_EQ(gnWordPerLevel, 10) << files(f);
+        EXPECT_GE(gnWordCount, 100) << files(f);
+        EXPECT_EQ(gnWordCount % 5, 0) << files(f); // every word in one of five levels
+        EXPECT_EQ(gnWordPerLevel, gnWordCount / 5) << files(f);
         EXPECT_FALSE(gsWordTitle.empty()) << files(f);
         for (int i = 1; i <= gnWordCount; ++i) {
             const tWord& w = gtWord(i);
@@ -431,8 +434,39 @@ TEST(DemoWords, EveryDemoWordCanBeTypedInTheCommonSpellings) {
             }
         }
     }
-    EXPECT_EQ(words, 50 * files.UBound());
+    EXPECT_GE(words, 2000);
     m.fraTYPES->SetVisible(false);
 }
 
 } // namespace
+
+// Once the exchange is decided the entry takes no keys: typed while the attack plays, they
+// neither add to the finished entry nor wait in it. The next exchange starts empty, its guide
+// whole, whatever the box held before its word was shown.
+TEST_F(RomajiEntry, KeysBetweenExchangesReachNoEntry) {
+    if (gnRomajiGuide != VB_TRUE) ToggleRomajiGuide();
+    words("ショートケーキ", "いぬ");
+    type("sho-toke-ki");
+    EXPECT_EQ(enter(), 0);
+    EXPECT_EQ(type("inu"), "ショートケーキ");
+    EXPECT_EQ(type("to"), "ショートケーキ");
+    m->txtINPUT(0).SetText("と"); // what the box may hold when the next exchange begins
+    InitExchange();
+    ShowWord(0, "ケーキ");
+    EXPECT_EQ(m->txtINPUT(0).Text(), "");
+    EXPECT_EQ(gsEntryText, "");
+    EXPECT_TRUE(m->lblGUIDE->Visible());
+    EXPECT_EQ(m->lblGUIDE->Caption(), "ke-ki");
+    EXPECT_EQ(type("ke-ki"), "ケーキ");
+}
+
+// In the idle demo the person is not playing: letters typed reach no entry.
+TEST_F(RomajiEntry, TheIdleDemosEntryTakesNoKeys) {
+    gnSubMode = MODE_DEMO;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "");
+    gnSubMode = SUBMODE_1P;
+    words("いぬ");
+    EXPECT_EQ(type("inu"), "いぬ");
+    gnSubMode = 0;
+}

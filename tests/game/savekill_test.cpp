@@ -5,6 +5,8 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "platform/TextFile.h"
+#include "tests/ChildProcess.h"
+#include "tests/GameTest.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -46,12 +48,11 @@ void prepareSettings() {
 } // namespace
 
 // The writer, run in a child process by SettingsAndFlagFileAreAlwaysWhole: it rewrites both
-// files again and again until it is killed.
-TEST(SaveKill, DISABLED_WritesUntilKilled) {
+// files again and again until it is killed (for a minute of real time at most).
+TEST_CHILD(SaveKillWriter) {
     const char* dir = std::getenv("KEYDUEL_SAVEKILL_DIR");
     const char* base = std::getenv("KEYDUEL_SAVEKILL_BASE");
-    ASSERT_NE(dir, nullptr);
-    ASSERT_NE(base, nullptr);
+    if (!dir || !base) return 2;
     setenv("XDG_CONFIG_HOME", dir, 1);
     prepareSettings();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -62,9 +63,12 @@ TEST(SaveKill, DISABLED_WritesUntilKilled) {
         gtFlgData.nMark = 0;
         UpgradeFlgFile();
     }
+    return 0;
 }
 
-TEST(SaveKill, SettingsAndFlagFileAreAlwaysWhole) {
+struct SaveKill : GameTest {};
+
+TEST_F(SaveKill, SettingsAndFlagFileAreAlwaysWhole) {
     // What each file may hold: the flag file in either old layout or upgraded, the settings
     // file as SaveSetting writes it for the launch count it names.
     prepareSettings();
@@ -99,15 +103,10 @@ TEST(SaveKill, SettingsAndFlagFileAreAlwaysWhole) {
     long writes = 0;
     for (int k = 1; k <= kills; ++k) {
         const int base = k * 100000;
-        pid_t child = fork();
-        if (child == 0) {
+        pid_t child = StartTestChild("SaveKillWriter", [&] {
             setenv("KEYDUEL_SAVEKILL_DIR", dir.str().c_str(), 1);
             setenv("KEYDUEL_SAVEKILL_BASE", std::to_string(base).c_str(), 1);
-            execl("/proc/self/exe", "keyduel_tests", "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=SaveKill.DISABLED_WritesUntilKilled", "--gtest_brief=1",
-                  (char*)nullptr);
-            _exit(127);
-        }
+        });
         ASSERT_GT(child, 0);
         // Once this writer has written (the launch count shows its base), kill it at a
         // random moment a few hundred writes later.

@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ void setDefaultMasks() {
 
 // A data folder with one project whose MAKEDATA.TXT the test writes; the start-up masks
 // at their defaults; any message box fails the test.
-struct Scenario : ::testing::Test {
+struct Scenario : GameTest {
     NoMessageBoxes noBoxes;
     TempDir data;
     fs::path win = GetWinDir();
@@ -255,9 +257,9 @@ TEST_F(Scenario, ListsAreRebuiltFromTheStartAndKeptWhenNothingQualifies) {
 
 // The demo data folder through the real start-up path: its table makes all 32 characters
 // usable, and the roster of that many characters then loads without a box.
-TEST_F(Scenario, DemoTableUnlocksTheWholeRoster) {
+TEST_F(Scenario, DemoTableUnlocksEveryFighterButTheStoryCast) {
     std::string demo = KEYDUEL_DEMO_DIR;
-    if (!FileExists(PathJoin(demo, "PROJVAVUZO2.TXT"))) GTEST_SKIP() << "no demo folder yet";
+    ASSERT_TRUE(DemoFolderWritten());
     TextReader list(PathJoin(demo, "PROJVAVUZO2.TXT"));
     list.ReadField();
     std::string project = list.ReadField();
@@ -269,10 +271,11 @@ TEST_F(Scenario, DemoTableUnlocksTheWholeRoster) {
     if (!hadFlagFile) fs::remove(win / "TYPEDATA2.TXT");
     EXPECT_EQ(gsProject, project);
     EXPECT_EQ(gnMaxChr, 32);
-    EXPECT_EQ(gsChrUse, chrMask(std::string(32, '1')));
-    std::vector<int> all;
-    for (int c = 0; c < 32; ++c) all.push_back(c);
-    EXPECT_EQ(listOf(gnUseChr), all);
+    // Characters 29 to 31 are the stories' cast: fought, never chosen or drawn.
+    EXPECT_EQ(gsChrUse, chrMask(std::string(29, '1')));
+    std::vector<int> fighters;
+    for (int c = 0; c < 29; ++c) fighters.push_back(c);
+    EXPECT_EQ(listOf(gnUseChr), fighters);
     EXPECT_EQ(listOf(gnUseSkill), (std::vector<int>{0, 2, 4, 5, 7}));
     for (int n = 101; n <= 132; ++n) EXPECT_EQ(gtFlgData.nFlg(n), 1) << n;
 

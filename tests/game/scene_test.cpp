@@ -11,6 +11,7 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "tests/GameTest.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,19 +20,14 @@ constexpr uint32_t BLACK = 0x000000;
 
 // The scene statements on the real main window: each test compiles a few lines and runs them
 // statement by statement, with a timer playing the player's keys.
-struct SceneTest : ::testing::Test {
+struct SceneTest : GameTest {
     NoMessageBoxes noBoxes;
     InputScript script;
     tScript scr;
     int16_t nCount = 0;
 
-    static void reset() {
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
-        modSCRIPT_Reset();
-        modSCRIPT_Scene_Reset();
-        gnMode = MODE_TITLE;
-    }
+    // The game as it starts (GameTest), at the title.
+    static void reset() { gnMode = MODE_TITLE; }
     void SetUp() override {
         ShownMainWindow();
         reset();
@@ -198,21 +194,28 @@ TEST_F(SceneTest, MsgboxPlacesAnEmptyCellOrHidesIt) {
 TEST_F(SceneTest, SelectShowsThePromptAndChoicesAndJumpsToTheChosenLabel) {
     std::vector<std::string> captions;
     bool fourthShown = true;
-    at(0.2, [&] {
+    blank(7, 32, 32);
+    at(0.1, [] { gnKeyCode = 13; }); // the line before the choice is read
+    at(0.4, [&] {
         for (int i = 0; i <= 2; ++i)
             if (frmMAIN->lblPIC(i).Visible()) captions.push_back(frmMAIN->lblPIC(i).Caption());
         fourthShown = frmMAIN->lblPIC(3).Visible();
         EXPECT_EQ(pic(0).Left(), 16);
-        EXPECT_EQ(pic(0).Top(), 16);
+        EXPECT_EQ(pic(0).Top(), 148); // below the line spoken before the choice
         EXPECT_EQ(pic(0).Width(), 320);
+        // The message window of either side stays clear of the menu.
+        PictureBox& said = pic(7);
+        EXPECT_TRUE(said.Visible());
+        EXPECT_LE(said.Top() + said.Height(), pic(0).Top());
         gnMouseIndex = 2;
     });
-    at(0.4, [] { gnKeyCode = 13; });
-    auto ends = run({"select どうする？,たたかう,にげる,,1,2,0,0", "no", "no"});
+    at(0.6, [] { gnKeyCode = 13; });
+    auto ends = run(
+        {"advmsgbox 0,0,どうしよう……,,", "select どうする？,たたかう,にげる,,1,2,0,0", "no", "no"});
     EXPECT_EQ(captions, (std::vector<std::string>{"どうする？", "たたかう", "にげる"}));
     EXPECT_FALSE(fourthShown);
-    ASSERT_FALSE(ends.empty());
-    EXPECT_EQ(ends[0], scr.nLabel(2)); // cell 6 holds label 2
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_EQ(ends[1], scr.nLabel(2)); // after the line, the select: cell 6 holds label 2
     EXPECT_EQ(gnKeyCode, 0);           // the Enter that chose is used up
     EXPECT_FALSE(pic(0).Visible());
 }
@@ -237,7 +240,7 @@ TEST_F(SceneTest, SelectRoutesABlankChoiceGapByTheChosenLine) {
 }
 
 TEST_F(SceneTest, SelectMakesNoJumpWhenTheProgramCloses) {
-    at(0.2, [] { gnMode = 9999; });
+    at(0.2, [] { gnMode = MODE_END; });
     compile({"select ,はい,いいえ,,1,2,0,0", "no", "no"});
     int16_t pc = script.run([&] { return exec(1); });
     EXPECT_EQ(pc, 9);
@@ -304,6 +307,7 @@ TEST_F(SceneTest, AdvchrsetComposesBackgroundCharactersAndOverlay) {
 }
 
 TEST_F(SceneTest, AdvmsgboxAlwaysWaitsForAKeyAndHidesWithHideOne) {
+    UseManualClock();
     for (int hide : {0, 1}) {
         blank(7, 32, 32);
         bool shownWhileWaiting = false;
@@ -313,7 +317,8 @@ TEST_F(SceneTest, AdvmsgboxAlwaysWaitsForAKeyAndHidesWithHideOne) {
         });
         double start = SteadySeconds();
         auto ends = run({"advmsgbox 1," + std::to_string(hide) + ",こんにちは,,"});
-        EXPECT_GE(SteadySeconds() - start, 0.25) << hide;
+        // Until the key, and with hide 1 the box's fade of 0.05 s.
+        EXPECT_NEAR(SteadySeconds() - start, hide == 1 ? 0.35 : 0.3, 0.02) << hide;
         EXPECT_EQ(ends, std::vector<int16_t>{6});
         EXPECT_TRUE(shownWhileWaiting) << hide;
         EXPECT_EQ(pic(7).Visible(), hide == 0) << hide;

@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
@@ -34,7 +35,7 @@ namespace {
 const std::string SUBSCRIPT = "インデックスが有効範囲にありません。";
 const std::string OVERFLOW_TEXT = "オーバーフローしました。";
 
-struct Script : ::testing::Test {
+struct Script : GameTest {
     TempDir dir;
     tScript scr;
     int16_t nCount = 0;
@@ -42,10 +43,6 @@ struct Script : ::testing::Test {
     std::string cwd = CurrentDir();
 
     void SetUp() override {
-        modSCRIPT_Reset();
-        TYPE_SCRIPT_Reset();
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
         gsDataPath = dir.str() + "/Data";
         gsProject = "Proj";
         ShownMainWindow(); // the screen statements draw on it, as in the game
@@ -55,9 +52,6 @@ struct Script : ::testing::Test {
         });
     }
     void TearDown() override {
-        modWAVEMIX_Reset();
-        modMIDI_Reset();
-        modCOMMON_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }
@@ -82,6 +76,25 @@ struct Script : ::testing::Test {
 } // namespace
 
 // --- The run loop ---------------------------------------------------------------------------
+
+// The interpreter leaves pc on the last cell the compiler wrote for each statement that does
+// not jump: it steps over exactly the compiler's operands.
+TEST_F(Script, EachStatementEndsOnTheLastCellTheCompilerWrote) {
+    UseManualClock();
+    for (const char* line :
+         {"wait 0", "miriwait 0", "ginit 9", "flash 0", "midi 2,0", "wave 2,1,-1,1", "flg 1,1",
+          "flgclr 1,2", "status 0,1,0,0", "msgstack 1,a,b,c", "chrmsgbox 0,12,280,62",
+          "msgbox 3,20,60,260,80,0", "msg 3,12,a,b,c,0,0", "chrmsg 0,a,b,c,0,0",
+          "gput 0,0,10,10,2,0,0,10,10,3,0"}) {
+        SCOPED_TRACE(line);
+        compile({line});
+        int16_t pc = 1, sp = 1;
+        Try([&] { ExecScript(scr.nLabel, scr.nCode, scr.sText, pc, sp); },
+            [&](const RuntimeError& e) { ADD_FAILURE() << e.description; });
+        EXPECT_EQ(pc, nCount);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
 
 TEST_F(Script, EmptyScriptRunsFromLabelZeroAndReportsAnyOtherLabel) {
     EXPECT_EQ(run(0), RUN_PAST_LAST);
@@ -188,12 +201,14 @@ TEST_F(Script, EscDuringAWaitEndsTheWaitAndTheRun) {
     m.PIC(gnLayer(0)).SetVisible(true);
     gnSkipEnable = VB_TRUE;
     compile({"wait 50", "flg 1,1", "wait 50"});
+    UseManualClock();
+    ToWholeSecond();
     InputScript input;
     input.at(0.2, [&] { SendHostKey(m.form, "Esc", true); });
     input.at(0.25, [&] { SendHostKey(m.form, "Esc", false); });
     double start = SteadySeconds();
     EXPECT_EQ(input.run([&] { return run(); }), RUN_ENDED);
-    EXPECT_LT(SteadySeconds() - start, 1.5);
+    EXPECT_NEAR(SteadySeconds() - start, 0.2, 0.05); // ends at the Esc
     EXPECT_EQ(flag(1), 0);
     EXPECT_FALSE(m.PIC(gnLayer(0)).Visible());
 
@@ -568,11 +583,11 @@ TEST_F(Script, MidiNamesThePieceThenPlaysAndStopsIt) {
 
 TEST_F(Script, WaitsLastTheirTimeAndScreenStatementsTakeTheirCells) {
     compile({"wait 3", "miriwait 150", "flg 1,1"});
+    UseManualClock();
+    ToWholeSecond();
     double start = SteadySeconds();
     EXPECT_EQ(run(), RUN_PAST_LAST);
-    double took = SteadySeconds() - start;
-    EXPECT_GE(took, 0.38);
-    EXPECT_LT(took, 0.8);
+    EXPECT_NEAR(SteadySeconds() - start, 0.3 + 0.15, 0.01);
     EXPECT_EQ(flag(1), 1);
 
     // Kinds without a set-up do nothing; every statement leaves pc on its last cell.

@@ -10,13 +10,14 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
 #include <gtest/gtest.h>
 
 namespace {
 // A data folder with upper-case letters in its name, holding the sounds the tests play.
-struct SoundData : ::testing::Test {
+struct SoundData : GameTest {
     TempDir dir;
     std::vector<MsgBoxCall> boxes;
     std::string cwd = CurrentDir();
@@ -30,8 +31,6 @@ struct SoundData : ::testing::Test {
         });
     }
     void TearDown() override {
-        modWAVEMIX_Reset();
-        modMIDI_Reset();
         SetMsgBoxResponder(nullptr);
         ChangeDir(cwd); // the mixer makes the data folder the current one
     }

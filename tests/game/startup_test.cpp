@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ void setCommandLine(const std::string& args) {
 
 // A registered data folder with a project list and one project, and a Windows folder
 // without the game's files: the state of a first run.
-struct Startup : ::testing::Test {
+struct Startup : GameTest {
     TempDir data;
     fs::path win = GetWinDir();
     std::vector<MsgBoxCall> boxes;
@@ -44,7 +45,6 @@ struct Startup : ::testing::Test {
         fs::create_directories(data.path / "DEMO");
         StorePut("QUELMAR", "QUELVAVUZO2", "DATAPATH", data.str());
         clearWinDir();
-        TYPE_MAIN_Reset();
         setCommandLine("");
         SetMsgBoxResponder([this](const MsgBoxCall& c) {
             boxes.push_back(c);

@@ -20,8 +20,9 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
-#include "tests/game/FastClock.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The history goes to a folder of the test's own.
-struct StatsFixture : ::testing::Test {
+struct StatsFixture : GameTest {
     TempDir data;
     std::string oldData;
     void SetUp() override {
@@ -46,7 +47,6 @@ struct StatsFixture : ::testing::Test {
     }
     void TearDown() override {
         setenv("XDG_DATA_HOME", oldData.c_str(), 1);
-        modSTATS_Reset();
         gnSubMode = 0;
     }
     std::string historyFile() const { return data.read("keyduel/history.tsv"); }
@@ -243,8 +243,6 @@ struct StatsTyping : StatsFixture {
     }
     void TearDown() override {
         m->fraTYPES->SetVisible(false);
-        modCOMMON_Reset();
-        TYPE_BATTLE_Reset();
         StatsFixture::TearDown();
     }
     void press(const std::string& key) {
@@ -377,7 +375,7 @@ TEST_F(StatsHistoryFile, StatsCommandPrintsTheSummaryWithoutAWindow) {
     EXPECT_NE(out.find("3 battles, 2 won, 1 lost"), std::string::npos) << out;
     EXPECT_NE(out.find("All battles:      102.0 KPM, 92.0 % accuracy, 6 misses"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("どうぶつ: 103.0 KPM, 93.0 %, 2 battles"), std::string::npos) << out;
+    EXPECT_NE(out.find("どうぶつ: 103.0 KPM, 93.0 %, of 2 battles"), std::string::npos) << out;
     EXPECT_NE(out.find("Kana missed most: し×6 つ×3"), std::string::npos) << out;
 
     TempDir empty;
@@ -385,6 +383,27 @@ TEST_F(StatsHistoryFile, StatsCommandPrintsTheSummaryWithoutAWindow) {
           "/keyduel' --stats > '" + empty.str() + "/out' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_NE(empty.read("out").find("No battles recorded yet"), std::string::npos);
+}
+
+// The best of a word file is one battle's: the fastest, with its own accuracy beside it,
+// never the best speed of one battle and the best accuracy of another.
+TEST_F(StatsHistoryFile, BestPerWordFileIsOneBattlesFigures) {
+    struct Row {
+        double kpm, accuracy;
+    } rows[] = {{90.0, 100.0}, {128.3, 81.5}, {128.3, 84.0}, {60.0, 99.0}};
+    std::vector<tStatsRecord> h;
+    for (const Row& row : rows) {
+        tStatsRecord r = record(1);
+        r.fKpm = row.kpm;
+        r.fAccuracy = row.accuracy;
+        h.push_back(r);
+    }
+    tStatsBest b = StatsBestByFile(h).at("どうぶつ");
+    EXPECT_DOUBLE_EQ(b.fKpm, 128.3);
+    EXPECT_DOUBLE_EQ(b.fAccuracy, 84.0); // the more accurate of the two fastest
+    EXPECT_EQ(b.nBattles, 4);
+    std::string out = StatsSummary(h);
+    EXPECT_NE(out.find("どうぶつ: 128.3 KPM, 84.0 %, of 4 battles"), std::string::npos) << out;
 }
 
 using StatsWindow = StatsFixture;
@@ -422,8 +441,7 @@ TEST_F(StatsWindow, F3ShowsTheFiguresWithoutTakingTheKeys) {
 
 // Whole battles on the demo data, played at the real window by a typist who keys the
 // shown word one key every few ticks, strays once in every exchange's first word (a wrong
-// key, then Backspace) and taps Enter. Run in a child process under a fast clock
-// (StatsBattlesFast).
+// key, then Backspace) and taps Enter, under the fast clock.
 struct StatsBattles : StatsFixture {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
@@ -433,7 +451,7 @@ struct StatsBattles : StatsFixture {
     bool strayed = false;
 
     void SetUp() override {
-        if (!fs::exists(fs::path(KEYDUEL_DEMO_DIR) / "DUEL")) GTEST_SKIP() << "no demo data";
+        ASSERT_TRUE(DemoFolderWritten());
         StatsFixture::SetUp();
         gsDataPath = KEYDUEL_DEMO_DIR;
         gsProject = "DUEL";
@@ -499,7 +517,8 @@ struct StatsBattles : StatsFixture {
     }
 };
 
-TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
+TEST_F(StatsBattles, FewBattlesLeaveTheirFiguresInTheHistory) {
+    UseFastClock();
     int16_t results[3];
     for (int i = 0; i < 3; ++i) {
         every = 3 + 2 * i; // each battle at its own pace
@@ -525,10 +544,6 @@ TEST_F(StatsBattles, DISABLED_FewBattlesLeaveTheirFiguresInTheHistory) {
     if (const char* keep = std::getenv("KEYDUEL_KEEP_HISTORY"))
         fs::copy_file(data.path / "keyduel" / "history.tsv", keep,
                       fs::copy_options::overwrite_existing);
-}
-
-TEST(StatsBattlesFast, BattlesUnderAFastClock) {
-    RunUnderFastClock("StatsBattles.DISABLED_*");
 }
 
 } // namespace

@@ -22,7 +22,8 @@
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
-#include "tests/game/FastClock.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -35,19 +36,13 @@ int16_t flag(int f) {
 
 // Story files in a small data folder, played by the real driver on the real main window
 // with a timer playing the player's keys.
-struct StoryTest : ::testing::Test {
+struct StoryTest : GameTest {
     TempDir data;
     InputScript script;
     std::vector<std::string> boxes; // texts of the message boxes shown
 
-    static void reset() {
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
-        TYPE_STORY_Reset();
-        modSCRIPT_Reset();
-        modSCRIPT_Scene_Reset();
-        gnMode = MODE_TITLE;
-    }
+    // The game as it starts (GameTest), at the title.
+    static void reset() { gnMode = MODE_TITLE; }
     void SetUp() override {
         ShownMainWindow();
         reset();
@@ -218,10 +213,12 @@ TEST_F(StoryTest, ClosingTheWindowEndsTheSceneWith9999) {
 TEST_F(StoryTest, EscEndsTheSceneAtTheNextStatement) {
     story(1, {"no", "wait 50", "flg 51,1", "end"});
     frmMAIN->PIC(gnLayer(0)).SetVisible(true);
+    UseManualClock();
+    ToWholeSecond();
     script.at(0.2, [] { frmMAIN_KeyDown(27); });
     double start = SteadySeconds();
     EXPECT_EQ(play(1), 0);
-    EXPECT_LT(SteadySeconds() - start, 3.0);
+    EXPECT_NEAR(SteadySeconds() - start, 0.2, 0.05); // ends at the Esc
     EXPECT_EQ(flag(51), 0);
     EXPECT_FALSE(frmMAIN->PIC(gnLayer(0)).Visible());
     EXPECT_FALSE(gnSkipEnable);
@@ -279,17 +276,15 @@ struct StoryPlayer {
     }
 };
 
-// Stories with battles on the demo data, under the fast clock of the child process.
-struct DemoStories : ::testing::Test {
+// Stories with battles on the demo data; the tests run them under the fast clock.
+struct DemoStories : GameTest {
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(KEYDUEL_DEMO_DIR) / "DUEL"))
-            GTEST_SKIP() << "no demo data folder yet";
-        ASSERT_GE(TimeScale(), 10);
+        ASSERT_TRUE(DemoFolderWritten());
         m = &ShownMainWindow();
         modCOMMON_Reset();
         TYPE_MAIN_Reset();
@@ -312,10 +307,6 @@ struct DemoStories : ::testing::Test {
         PutAwayBattleScreen();
         CloseMixer();
         ChangeDir(cwd);
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
-        TYPE_STORY_Reset();
-        TYPE_BATTLE_Reset();
     }
     bool story(int n) {
         return FileExists(PathJoin(gsDataPath, "DUEL\\STORY" + ZeroPad(n, 2) + ".TXT"));
@@ -323,8 +314,8 @@ struct DemoStories : ::testing::Test {
 };
 } // namespace
 
-// Run in a child process under a fast clock by StoriesUnderAFastClock.
-TEST_F(DemoStories, DISABLED_WonBattleJumpsToTheTenthCell) {
+TEST_F(DemoStories, WonBattleJumpsToTheTenthCell) {
+    UseFastClock();
     StoryPlayer p{*m};
     script.everyTick = [&] { p.tick(); };
     tScript scr;
@@ -348,7 +339,8 @@ TEST_F(DemoStories, DISABLED_WonBattleJumpsToTheTenthCell) {
 
 // A battle fought inside a subroutine: the battle's own scripts leave the story's return
 // stack as it was, and the return after the battle goes back behind the gosub.
-TEST_F(DemoStories, DISABLED_BattleInASubroutineReturnsToItsCaller) {
+TEST_F(DemoStories, BattleInASubroutineReturnsToItsCaller) {
+    UseFastClock();
     StoryPlayer p{*m};
     script.everyTick = [&] { p.tick(); };
     tScript scr;
@@ -365,7 +357,8 @@ TEST_F(DemoStories, DISABLED_BattleInASubroutineReturnsToItsCaller) {
     EXPECT_EQ(flag(62), 1);
 }
 
-TEST_F(DemoStories, DISABLED_ClosingDuringAStoryBattleEndsTheScene) {
+TEST_F(DemoStories, ClosingDuringAStoryBattleEndsTheScene) {
+    UseFastClock();
     script.everyTick = [&] {
         if (m->fraTYPES->Visible()) gnMode = MODE_END;
     };
@@ -387,7 +380,8 @@ TEST_F(DemoStories, DISABLED_ClosingDuringAStoryBattleEndsTheScene) {
 // Each story of the demo data, played as the course plays it, with the player taking the
 // first choice of every menu, then each again taking the second (which in STORY04 starts a
 // story battle that the player wins). No message box may appear.
-TEST_F(DemoStories, DISABLED_EveryStoryRunsToItsEnd) {
+TEST_F(DemoStories, EveryStoryRunsToItsEnd) {
+    UseFastClock();
     for (int16_t choice : {1, 2}) {
         StoryPlayer p{*m, choice};
         script.everyTick = [&] { p.tick(); };
@@ -406,8 +400,4 @@ TEST_F(DemoStories, DISABLED_EveryStoryRunsToItsEnd) {
     EXPECT_EQ(gnSlotChr(0), 31); // the host's battle was fought...
     EXPECT_EQ(gnTotalWin(0), 2); // ...and won in two straight rounds
     EXPECT_EQ(gnTotalWin(1), 0);
-}
-
-TEST(DemoStoriesFast, StoriesUnderAFastClock) {
-    RunUnderFastClock("DemoStories.DISABLED_*");
 }

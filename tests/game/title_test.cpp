@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
-#include "tests/game/FastClock.h"
+#include "tests/GameTest.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,18 +18,17 @@
 namespace {
 // A small data folder with the title's files, and a script of inputs played while the
 // title runs. Any message box fails the test.
-struct TitleTest : ::testing::Test {
+struct TitleTest : GameTest {
     TempDir data;
     NoMessageBoxes noBoxes;
     InputScript script;
     bool menuSeen = false, musicSeen = false;
 
     void SetUp() override {
+        UseManualClock(); // its waits pass at once, to the millisecond
         data.write("MUSIC/MUSIC01.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0001.WAV", audiofix::SineWav(0.1));
         data.write("PROJ/man.html", "<html></html>");
-        TYPE_MAIN_Reset();
-        modCOMMON_Reset();
         gsDataPath = data.str();
         gsProject = "PROJ";
         ShownMainWindow();
@@ -39,10 +38,6 @@ struct TitleTest : ::testing::Test {
             musicSeen = musicSeen || frmMAIN->tmrMUSIC.Enabled();
             playChoice();
         };
-    }
-    void TearDown() override {
-        modCOMMON_Reset();
-        TYPE_MAIN_Reset();
     }
     void at(double when, std::function<void()> step) { script.at(when, std::move(step)); }
     // Once the menu is up: point at line `item`, then press Enter a tenth later.
@@ -106,30 +101,28 @@ TEST_F(TitleTest, ManualIsGreyedWithoutItsPage) {
 }
 
 TEST_F(TitleTest, ClosingDuringTheLogoEndsWithoutTheMenu) {
-    at(0.3, [] { gnMode = 9999; });
-    EXPECT_EQ(run(), 9999);
+    at(0.3, [] { gnMode = MODE_END; });
+    EXPECT_EQ(run(), MODE_END);
     EXPECT_FALSE(menuSeen);
     EXPECT_FALSE(musicSeen);
 }
 
 TEST_F(TitleTest, ClosingWhileTheMenuIsUpStopsTheMusic) {
-    at(1.6, [] { gnMode = 9999; });
-    EXPECT_EQ(run(), 9999);
+    at(1.6, [] { gnMode = MODE_END; });
+    EXPECT_EQ(run(), MODE_END);
     EXPECT_TRUE(menuSeen);
     EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
     EXPECT_FALSE(frmMAIN->PIC(0).Visible());
 }
 
-// Run in a child process under a fast clock by IdleForFifteenSecondsStartsTheDemo.
-TEST_F(TitleTest, DISABLED_IdleUnderFastClock) {
-    ASSERT_GE(TimeScale(), 10);
+TEST_F(TitleTest, IdleForFifteenSecondsStartsTheDemo) {
+    UseManualClock();
+    ToWholeSecond();
     double start = SteadySeconds();
     EXPECT_EQ(run(), 1010);
     EXPECT_EQ(gnSubMode, 1010);
-    EXPECT_GE(SteadySeconds() - start, 16.0); // the logo second and fifteen idle ones
+    // The logo's second, then the menu counts whole seconds of the clock from 1 and gives
+    // up once more than fifteen have gone, at 17.
+    EXPECT_NEAR(SteadySeconds() - start, 17.0, 0.05);
     EXPECT_FALSE(frmMAIN->tmrMUSIC.Enabled());
-}
-
-TEST(TitleIdle, IdleForFifteenSecondsStartsTheDemo) {
-    RunUnderFastClock("TitleTest.DISABLED_IdleUnderFastClock");
 }

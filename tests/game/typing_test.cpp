@@ -12,6 +12,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <filesystem>
@@ -33,7 +34,7 @@ int wordNumber(const std::string& caption) {
     return caption.size() == 3 && caption[0] == 'w' ? std::stoi(caption.substr(1)) : 0;
 }
 
-class Typing : public ::testing::Test {
+class Typing : public GameTest {
   protected:
     TempDir dir;
     std::vector<MsgBoxCall> boxes;
@@ -47,8 +48,6 @@ class Typing : public ::testing::Test {
             boxes.push_back(c);
             return int(MR_OK);
         });
-        TYPE_BATTLE_Reset();
-        modCOMMON_Reset();
         for (int s = 0; s <= 1; ++s) {
             for (int k = 0; k <= 2; ++k) gnSlotAbl(s, k) = 2;
             m->txtINPUT(s).SetText("");
@@ -62,7 +61,6 @@ class Typing : public ::testing::Test {
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
         m->fraTYPES->SetVisible(false);
-        modCOMMON_Reset();
     }
     // Writes the only word file of the data folder and loads it.
     void load(const std::string& bytes, const std::string& name = "WORDS.TXT") {

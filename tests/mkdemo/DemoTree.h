@@ -1,5 +1,5 @@
-// The demo data folder as the generator writes it, made once for all tests of the run,
-// and small readers for its files.
+// The demo data folder as the generator wrote it in the build (build/demo), and small
+// readers for its files. Only the determinism test runs the generator again.
 #pragma once
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
@@ -14,12 +14,9 @@
 #include <vector>
 
 inline const std::string& DemoTree() {
-    static TempDir dir;
-    static const std::string root = [] {
-        std::string error;
-        if (!MakeDemo(dir.str(), error)) ADD_FAILURE() << "keyduel-mkdemo failed: " << error;
-        return dir.str();
-    }();
+    static const std::string root = KEYDUEL_DEMO_DIR;
+    if (!std::filesystem::is_regular_file(root + "/PROJVAVUZO2.TXT"))
+        ADD_FAILURE() << "no demo data folder at " << root << ": the build writes it";
     return root;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/mkdemo/DemoTree.h"
 #include "tools/mkdemo/Roster.h"
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -105,11 +106,16 @@ MidiInfo ParseMidi(const std::string& f) {
 
 } // namespace
 
+// The build's folder and a fresh run of the generator as a command. The command must run
+// where there is no display (a terminal, ssh, a script), so it is started with every display
+// variable removed.
 TEST(MkdemoFolder, TwoRunsWriteTheSameBytes) {
-    TempDir second;
-    std::string error;
-    ASSERT_TRUE(MakeDemo(second.str(), error)) << error;
-    auto a = TreeFiles(DemoTree()), b = TreeFiles(second.str());
+    TempDir out;
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                      KEYDUEL_BIN_DIR + "/tools/mkdemo/keyduel-mkdemo' '" + out.str() +
+                      "/demo' > '" + out.str() + "/log' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << out.read("log");
+    auto a = TreeFiles(DemoTree()), b = TreeFiles(out.str() + "/demo");
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [rel, bytes] : a) {
         auto it = b.find(rel);
@@ -319,9 +325,11 @@ TEST(MkdemoFolder, MusicLoopsOnABarLineAfterThirtySeconds) {
     }
 }
 
-TEST(MkdemoFolder, WordFilesHaveTitleFiftyPairsAndGrowingWords) {
+TEST(MkdemoFolder, WordFilesFillFiveLevelsOfGrowingWordsAtAFairPace) {
     std::vector<std::string> files = FilesIn("TEXT", ".TXT");
-    EXPECT_GE(files.size(), 6u);
+    EXPECT_GE(files.size(), 20u);
+    size_t total = 0;
+    std::vector<std::string> all;
     for (const std::string& rel : files) {
         TextReader in(DemoPath(rel));
         std::string title = in.ReadField();
@@ -333,35 +341,49 @@ TEST(MkdemoFolder, WordFilesHaveTitleFiftyPairsAndGrowingWords) {
             ASSERT_FALSE(in.Eof()) << rel << ": a word without its time";
             times.push_back(std::stod(in.ReadField()));
         }
-        ASSERT_EQ(words.size(), 50u) << rel;
+        // The game splits a file into five levels of a fifth each: every word is used.
+        ASSERT_GE(words.size(), 100u) << rel;
+        ASSERT_EQ(words.size() % 5, 0u) << rel;
+        total += words.size();
+        all.insert(all.end(), words.begin(), words.end());
         std::set<std::string> distinct(words.begin(), words.end());
-        EXPECT_EQ(distinct.size(), 50u) << rel;
+        EXPECT_EQ(distinct.size(), words.size()) << rel;
+        size_t per = words.size() / 5;
         double previous = 0;
-        for (int level = 0; level < 5; ++level) {
+        for (size_t level = 0; level < 5; ++level) {
             double sum = 0;
-            for (int i = 0; i < 10; ++i) {
-                const std::string& w = words[size_t(level * 10 + i)];
+            for (size_t i = level * per; i < (level + 1) * per; ++i) {
+                const std::string& w = words[i];
                 EXPECT_TRUE(IsKanaOnly(w)) << rel << ": " << w;
-                sum += double(Len(w));
+                sum += double(KanaToRomaji(w).size());
                 // The computer of a NORMAL first stage types a character per base time,
                 // one poll of 50 ms at a time; a player typing four keys a second needs
-                // about as long.
-                double t = times[size_t(level * 10 + i)];
-                double computer = double(Len(w)) * std::ceil(t / 0.05 - 1e-9) * 0.05 + 0.05;
+                // about as long, for short words and long phrases alike.
+                double computer = double(Len(w)) * std::ceil(times[i] / 0.05 - 1e-9) * 0.05 + 0.05;
                 double player =
                     (KanaToRomaji(w).size() + 2 + (IsKatakanaWord(w) ? 1 : 0)) / 4.0 + 0.6;
                 EXPECT_GT(computer / player, 0.9) << rel << ": " << w;
                 EXPECT_LT(computer / player, 1.3) << rel << ": " << w;
             }
-            EXPECT_GT(sum / 10, previous)
-                << rel << ": level " << level + 1 << " is not longer than the one before";
-            previous = sum / 10;
+            EXPECT_GT(sum / double(per), previous)
+                << rel << ": level " << level + 1 << " takes no more keys than the one before";
+            previous = sum / double(per);
         }
-        EXPECT_LE(previous, 14) << rel;
+        EXPECT_LE(previous, 30) << rel;
+    }
+    EXPECT_GE(total, 2000u);
+    // Material for the kana that players miss most: each has words of its own to drill.
+    const struct {
+        const char* kana;
+        size_t least;
+    } hard[] = {{"ぢ", 10}, {"づ", 30}, {"ヴ", 20},  {"ゃ", 50},
+                {"ゅ", 50}, {"ょ", 50}, {"っ", 100}, {"ー", 100}};
+    for (const auto& h : hard) {
+        size_t n = 0;
+        for (const std::string& w : all) n += w.find(h.kana) != std::string::npos;
+        EXPECT_GE(n, h.least) << h.kana;
     }
     bool hiragana = false, katakana = false;
-    for (const std::string& rel : files)
-        for (const std::string& line : DemoLines(rel))
-            (IsKatakanaWord(line) ? katakana : hiragana) = true;
+    for (const std::string& w : all) (IsKatakanaWord(w) ? katakana : hiragana) = true;
     EXPECT_TRUE(hiragana && katakana);
 }

@@ -6,7 +6,9 @@
 #include "tools/mkdemo/DemoWriter.h"
 #include "tools/mkdemo/Personality.h"
 #include "tools/mkdemo/ProjectFiles.h"
+#include "tools/mkdemo/Scenery.h"
 #include "tools/mkdemo/SpriteSheet.h"
+#include "tools/mkdemo/WordFiles.h"
 #include <QBuffer>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,37 @@ TEST(MkdemoKana, RomajiAsAPlayerTypesIt) {
     for (const auto& c : cases) {
         EXPECT_EQ(KanaToRomaji(c.kana), c.romaji) << c.kana;
     }
+}
+
+TEST(MkdemoWords, ThemeSourcesAreOrderedByKeysAndRefusedWhenUnfit) {
+    WordFile f = ParseWordSource("TEST", "# a comment\r\nテスト\r\n\r\nしんかんせん\r\nいぬ\r\n"
+                                         "ねこ\r\n  カレー  \r\nすし\r\n");
+    EXPECT_EQ(f.file, "TEST.TXT");
+    EXPECT_EQ(f.title, "テスト");
+    // By the keys they take; words of as many keys keep their order.
+    EXPECT_EQ(f.words,
+              (std::vector<std::string>{"いぬ", "ねこ", "カレー", "すし", "しんかんせん"}));
+    const char* unfit[] = {
+        "T\nいぬ\nねこ\nうし\nうま\n",            // four words: no five equal levels
+        "T\nいぬ\nねこ\nうし\nうま\nいぬ\n",      // a word twice
+        "T\nいぬ\nねこ\nうし\nうま\n雨\n",        // not kana
+        "T\nいぬ\nねこ\nうし\nうま\nあめ ゆき\n", // a blank the entry cannot type
+    };
+    for (const char* text : unfit)
+        EXPECT_THROW(ParseWordSource("BAD", text), std::runtime_error) << text;
+}
+
+// The battle prints its stage label over the background: no scene paints words there, and
+// the painter refuses to (every scene is painted when the set is written).
+TEST(MkdemoScenery, NoWordsWhereTheStageLabelStands) {
+    QImage img(480, 240, QImage::Format_RGB32);
+    QPainter p(&img);
+    EXPECT_THROW(Words(p, QRectF(40, 90, 260, 40), "ことば", Qt::white), std::logic_error);
+    EXPECT_NO_THROW(Words(p, QRectF(40, 44, 260, 28), "ことば", Qt::white));
+    for (int s = 0; s <= int(Scene::Space); ++s)
+        for (TimeOfDay t : {TimeOfDay::Day, TimeOfDay::Evening, TimeOfDay::Night})
+            EXPECT_NO_THROW(DrawScene(p, Scene(s), t, 7)) << s;
+    EXPECT_NO_THROW(DrawArena(p, TimeOfDay::Night, "決勝戦", 7));
 }
 
 TEST(MkdemoText, WrapKeepsLinesWithinTheWindow) {

@@ -368,20 +368,58 @@ TEST(MkdemoTexts, MessageFilesHoldThreeLinesForEveryOpponent) {
     }
 }
 
-// Which message a winner says is picked by the pair of numbers: every one of a fighter's
-// messages must fit the after-battle window whoever it names, so that a changed roster or
+// Which lines a winner says are picked by the pair of numbers: every one of a fighter's
+// lines must fit the after-battle window whoever it names, so that a changed roster or
 // pick cannot bring out a line that is cut off.
 TEST(MkdemoTexts, EveryWinMessageFitsItsWindowWithEveryName) {
     for (const Character& c : Roster()) {
         const Speech& sp = SpeechOf(c.personality);
-        std::vector<std::array<std::string, 3>> all = sp.winMsg;
-        all.push_back(sp.mirrorMsg);
-        for (const std::array<std::string, 3>& m : all)
-            for (const Character& o : Roster())
-                for (const std::string& line : m)
-                    EXPECT_TRUE(FitsWindow(Fill(line, o.name), 12, 320))
-                        << c.name << ": \"" << Fill(line, o.name) << "\" is cut off";
+        std::vector<std::string> all(sp.victory.begin(), sp.victory.end());
+        all.insert(all.end(), sp.mirrorMsg.begin(), sp.mirrorMsg.end());
+        for (const std::string& line : all)
+            EXPECT_TRUE(FitsWindow(line, 12, 320)) << c.name << ": \"" << line << "\" is cut off";
+        // A remark may take two lines; then the message has no third.
+        for (const std::string& remark : sp.styleRemark)
+            for (const Character& o : Roster()) {
+                std::vector<std::string> lines = Wrap(Fill(remark, o.name), WindowColumns(320, 12));
+                EXPECT_LE(lines.size(), 2u) << c.name << ": " << Fill(remark, o.name);
+                for (const std::string& line : lines)
+                    EXPECT_TRUE(FitsWindow(line, 12, 320)) << c.name << ": \"" << line << "\"";
+            }
     }
+}
+
+// A winner has several messages, and each speaks of the beaten opponent's way of fighting:
+// two opponents of different styles never hear the same remark, the robot is spoken to as
+// a machine, and no two of a fighter's messages to the whole roster are all alike.
+TEST(MkdemoTexts, WinMessagesSuitTheirOpponent) {
+    for (const Character& c : Roster()) {
+        const Speech& sp = SpeechOf(c.personality);
+        std::set<std::string> distinct;
+        for (const Character& o : Roster()) {
+            std::array<std::string, 3> m = WinMessage(c, o);
+            distinct.insert(m[0] + m[1] + m[2]);
+            if (o.no == c.no) continue;
+            EXPECT_EQ(m[1], Fill(sp.styleRemark[size_t(o.style)], o.name)) << c.name;
+            EXPECT_NE(m[1].find(o.name), std::string::npos) << c.name << " to " << o.name;
+            EXPECT_NE(m[0], m[2]) << c.name << " to " << o.name;
+        }
+        EXPECT_GE(distinct.size(), 10u) << c.name;
+        std::set<std::string> remarks(sp.styleRemark.begin(), sp.styleRemark.end());
+        EXPECT_EQ(remarks.size(), sp.styleRemark.size()) << c.name;
+    }
+    // The message file holds them: ゴンザ to the robot ギアボ and to the brawler ガルム.
+    auto message = [](int winner, int loser) {
+        TextReader in(DemoProject("MSG" + P(winner) + ".TXT"));
+        std::string m;
+        for (int i = 0; i < 3 * loser + 3; ++i) {
+            std::string f = in.ReadField();
+            if (i >= 3 * loser) m += f;
+        }
+        return m;
+    };
+    EXPECT_NE(message(3, 7), message(3, 17));
+    EXPECT_EQ(message(3, 7).find("肉"), std::string::npos);
 }
 
 // The generator refuses a message it cannot show whole rather than write it cut off.
@@ -477,6 +515,85 @@ TEST(MkdemoTexts, StoriesUsePicturesChoicesFlagsAndABattle) {
     }
     EXPECT_TRUE(Uses(Check(kProject + "/STORY04.TXT"), "battle"));
     EXPECT_TRUE(Uses(Check(kProject + "/STORY04.TXT"), "chkflg"));
+}
+
+namespace {
+// The roster's names that a text speaks of. A name counts only where it stands as a word
+// of its own, not inside a longer katakana word ("カイ" in "カイザー", "リン" in "リング").
+std::set<int> NamesIn(const std::string& utf8) {
+    std::u32string text = ToU32(utf8);
+    auto isKatakana = [](char32_t c) { return (c >= U'ァ' && c <= U'ヺ') || c == U'ー'; };
+    std::set<int> named;
+    for (const Character& c : Roster()) {
+        std::u32string name = ToU32(c.name);
+        for (size_t at = text.find(name); at != std::u32string::npos;
+             at = text.find(name, at + 1)) {
+            size_t end = at + name.size();
+            if ((at == 0 || !isKatakana(text[at - 1])) &&
+                (end >= text.size() || !isKatakana(text[end])))
+                named.insert(c.no);
+        }
+    }
+    return named;
+}
+} // namespace
+
+// A story is played before its stage; it speaks of the final's champion, whom every course
+// must then fight there, and of the fighters of its own story battle. None of them may be
+// met anywhere else: no course fixes them at another stage, and no random draw picks them.
+TEST(MkdemoTexts, EveryCourseFightsTheOpponentsItsStoriesSpeakOf) {
+    // The scenario table: who is usable, so who can be chosen and drawn.
+    std::set<int> usable;
+    for (const std::string& line : DemoLines(kProject + "/MAKEDATA.TXT")) {
+        if (line.rfind("chruse,", 0) == 0)
+            for (int c = 0; c < std::stoi(line.substr(7)); ++c) usable.insert(c);
+        if (line.rfind("chron,", 0) == 0 && line.back() == '0')
+            usable.erase(std::stoi(line.substr(6)));
+    }
+    ASSERT_GE(usable.size(), 20u);
+    std::map<int, std::set<int>> named, fought; // by story number
+    for (int n : {1, 4}) {
+        std::string rel = kProject + "/STORY" + P(n) + ".TXT";
+        std::string all;
+        for (const std::string& line : DemoLines(rel)) all += line + "\n";
+        named[n] = NamesIn(all);
+        for (const Statement& st : Check(rel).statements)
+            if (st.keyword == "battle") fought[n].insert({st.Num(3) % 100, st.Num(6) % 100});
+    }
+    // The final's story shows its opponent; the opening names whom the final brings.
+    std::set<int> finalists;
+    for (int player : usable) {
+        ChrFile f = ReadChr(player);
+        ASSERT_EQ(f.course.size(), 12u) << player;
+        for (const std::string& line : f.course) {
+            std::string stages = line.substr(line.find(',') + 1);
+            std::string last = stages.substr(18, 2);
+            ASSERT_NE(last, "??") << player << ": " << line;
+            int opponent = std::stoi(last);
+            finalists.insert(opponent);
+            EXPECT_TRUE(named[4].count(opponent)) << player << ": " << line;
+            EXPECT_TRUE(named[1].count(opponent)) << player << ": " << line;
+            for (int stage = 1; stage <= 3; ++stage) {
+                std::string at = stages.substr(size_t(stage - 1) * 6, 2);
+                if (at == "??") continue;
+                int o = std::stoi(at);
+                for (int n : {1, 4})
+                    EXPECT_FALSE(named[n].count(o))
+                        << player << ": stage " << stage << " fights " << o << ", whom story " << n
+                        << " keeps for later";
+            }
+        }
+    }
+    EXPECT_EQ(finalists.size(), 1u);
+    std::set<int> inStoryBattles;
+    for (const auto& [n, sides] : fought) inStoryBattles.insert(sides.begin(), sides.end());
+    for (int n : {1, 4})
+        for (int c : named[n]) {
+            EXPECT_FALSE(usable.count(c)) << "story " << n << " speaks of " << c
+                                          << ", whom a course can draw or a player choose";
+            EXPECT_TRUE(finalists.count(c) || inStoryBattles.count(c))
+                << "story " << n << " speaks of " << c << ", who is fought nowhere";
+        }
 }
 
 TEST(MkdemoTexts, EndingsUseEveryCommandAndFitTheScreen) {

@@ -1,9 +1,11 @@
 #include "TempDir.h"
 #include "platform/Files.h"
+#include "platform/Forms.h"
 #include "platform/Runtime.h"
 #include "platform/TextFile.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,4 +146,19 @@ TEST(Instance, SecondLockIsRefusedUntilReleased) {
     if (child == 0) _exit(AcquireInstanceLock("kdtest") ? 0 : 1);
     waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The lock's holder hears a second start through the channel beside its lock, which only
+// its owner may open.
+TEST(Instance, SecondStartIsHeardByTheHolder) {
+    AppInit(0, nullptr);
+    EXPECT_FALSE(AskRunningInstance("kdtest")); // nobody listens yet
+    int requests = 0;
+    ASSERT_TRUE(ListenForInstances("kdtest", [&] { ++requests; }));
+    struct stat st {};
+    ASSERT_EQ(::stat((WindowsFolder() + "/kdtest.sock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_TRUE(AskRunningInstance("kdtest"));
+    for (int i = 0; i < 500 && requests == 0; ++i) DoEvents();
+    EXPECT_EQ(requests, 1);
 }

@@ -103,6 +103,48 @@ TEST_F(PixelWindow, ClicksLandOnTheGamePixelUnderThePointer) {
     EXPECT_EQ(events, std::vector<std::string>{"box"});
 }
 
+// What the enlarged window shows is, pixel for pixel, what the toolkit draws of the unscaled
+// window: pictures with and without a drawing, an outline, a hidden picture, a label over a
+// picture, and a picture inside a picture; also after a small change inside one of them.
+TEST_F(PixelWindow, TheEnlargedWindowShowsWhatTheWindowDraws) {
+    PictureBox outlined(&form), hidden(&form), bare(&form);
+    outlined.Move(20, 5, 30, 20);
+    outlined.SetBackColor(0x00FF00);
+    outlined.Cls();
+    outlined.surface().FillBox(3, 3, 10, 10, 0x123456);
+    outlined.SetBorder(true);
+    PictureBox inner(&outlined);
+    inner.Move(12, 8, 6, 6);
+    inner.SetBackColor(0xFF00FF);
+    inner.Cls();
+    hidden.Move(0, 0, 60, 40);
+    hidden.SetVisible(false);
+    bare.Move(2, 28, 12, 8); // no drawing: its back colour shows
+    bare.SetBackColor(0x00FFFF);
+    Label label(&form);
+    label.Move(40, 18, 15, 14); // half over the outlined picture
+    label.SetBackColor(0xFFFFFF);
+    label.SetForeColor(0x000000);
+    label.SetCaption("Ab");
+    show(2);
+    auto same = [&] {
+        int w = 0, h = 0, dw = 0, dh = 0;
+        std::vector<uint32_t> shown = GrabShownWindow(form, w, h);
+        std::vector<uint32_t> drawn = GrabUnscaledWindow(form, dw, dh);
+        if (w != 120 || h != 80 || dw != 60 || dh != 40) return -1;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (shown[size_t(y * w + x)] != drawn[size_t(y / 2 * dw + x / 2)]) ++wrong;
+        return wrong;
+    };
+    EXPECT_EQ(same(), 0) << "shown pixels that differ from the window's own drawing";
+    outlined.surface().PSet(5, 15, 0x0000FF);
+    inner.surface().PSet(1, 1, 0x000000);
+    for (int i = 0; i < 5; ++i) ProcessPendingEvents();
+    EXPECT_EQ(same(), 0) << "after a small change";
+}
+
 // Ctrl and + / - step the multiple within what fits; F11 and Alt+Enter switch full screen,
 // where the picture is centred at the largest multiple with black bars. The program sees
 // none of these keys; each change is reported once.

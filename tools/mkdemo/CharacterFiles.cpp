@@ -6,6 +6,7 @@
 #include "tools/mkdemo/Rng.h"
 #include "tools/mkdemo/Scenery.h"
 #include "tools/mkdemo/SpriteSheet.h"
+#include "tools/mkdemo/Stories.h"
 #include <algorithm>
 #include <set>
 
@@ -39,10 +40,14 @@ std::vector<int> RankedBy(const Character& self, int Character::*ability) {
 std::vector<std::string> CourseLines(const Character& c) {
     Rng rng(500 + uint64_t(c.no));
     const int n = int(Roster().size());
-    const int champion = c.no == 30 ? 13 : 30;
-    // Distinct opponents for one course: the wanted ones first, then random fill-ins.
+    // The final is the champion's, as the stories tell (the champion's own lines, never
+    // played, take another).
+    const int champion = c.no == kStoryChampion ? 13 : kStoryChampion;
+    // Distinct opponents for the first three stages: the wanted ones first, then random
+    // fill-ins; never the stories' cast. Stages 5 and 6 are never fought.
     auto course = [&](std::vector<int> want) {
-        std::set<int> used{c.no};
+        std::set<int> used{c.no, champion};
+        used.insert(std::begin(kStoryCast), std::end(kStoryCast));
         std::vector<int> stages;
         for (int w : want) {
             if (w >= 0 && used.count(w)) w = -2; // taken: draw a fixed one instead
@@ -53,6 +58,7 @@ std::vector<std::string> CourseLines(const Character& c) {
             if (w >= 0) used.insert(w);
             stages.push_back(w);
         }
+        stages.insert(stages.end(), {champion, -1, -1});
         std::string s;
         for (int w : stages) s += w < 0 ? "??????" : ZeroPad(w, 2) + "????";
         return s;
@@ -61,18 +67,18 @@ std::vector<std::string> CourseLines(const Character& c) {
     std::vector<int> power = RankedBy(c, &Character::pow), speed = RankedBy(c, &Character::dex),
                      magic = RankedBy(c, &Character::mag);
     std::vector<std::string> lines = {
-        "BEGINNER," + course({R, R, R, R, D, D}),
-        "RIVAL," + course({R, R, R, c.rival, D, D}),
-        "FRIENDS," + course({D, D, D, D, D, D}),
-        "POWER," + course({power[3], power[2], power[1], power[0], D, D}),
-        "SPEED," + course({speed[3], speed[2], speed[1], speed[0], D, D}),
-        "MAGIC," + course({magic[3], magic[2], magic[1], magic[0], D, D}),
-        "HOMETOWN," + course({R, D, R, D, D, D}),
-        "CHAMPION," + course({R, R, R, champion, D, D}),
-        "RANDOM," + course({D, D, D, D, D, D}),
-        "MASTER," + course({6, 20, R, champion, D, D}),
-        "DREAM," + course({R, D, R, D, D, D}),
-        "LEGEND," + course({R, R, c.rival, champion, D, D}),
+        "BEGINNER," + course({R, R, R}),
+        "RIVAL," + course({R, R, c.rival}),
+        "FRIENDS," + course({D, D, D}),
+        "POWER," + course({power[2], power[1], power[0]}),
+        "SPEED," + course({speed[2], speed[1], speed[0]}),
+        "MAGIC," + course({magic[2], magic[1], magic[0]}),
+        "HOMETOWN," + course({R, D, R}),
+        "CHAMPION," + course({R, R, R}),
+        "RANDOM," + course({D, D, D}),
+        "MASTER," + course({6, 20, R}),
+        "DREAM," + course({R, D, R}),
+        "LEGEND," + course({R, R, c.rival}),
     };
     return lines;
 }
@@ -120,14 +126,13 @@ std::vector<std::string> CharacterFileLines(const Character& c) {
 }
 
 std::vector<std::string> MessageFileLines(const Character& c) {
-    const Speech& sp = SpeechOf(c.personality);
     std::vector<std::string> f;
     for (const Character& o : Roster()) {
-        const std::array<std::string, 3>& m =
-            o.no == c.no ? sp.mirrorMsg : sp.winMsg[size_t(c.no * 7 + o.no * 3) % sp.winMsg.size()];
         // Shown after the battle in a window 320 wide at text size 12, three lines.
-        std::vector<std::string> text;
-        for (const std::string& line : m) text.push_back(Fill(line, o.name));
+        std::array<std::string, 3> m = WinMessage(c, o);
+        std::vector<std::string> text(m.begin(), m.end());
+        // A remark that a long name breaks onto two lines leaves no room for the last line.
+        if (c.no != o.no && Wrap(m[1], WindowColumns(320, 12)).size() > 1) text.pop_back();
         for (const std::string& line : FitWindow(text, WindowColumns(320, 12), 3))
             f.push_back(line);
     }

@@ -7,6 +7,7 @@
 #include "tools/mkdemo/Rng.h"
 #include "tools/mkdemo/Scenery.h"
 #include "tools/mkdemo/TitleArt.h"
+#include "tools/mkdemo/WordFiles.h"
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <functional>
@@ -15,19 +16,23 @@ std::vector<std::string> EndingLines(const Character& c) {
     const Speech& sp = SpeechOf(c.personality);
     const auto& e = c.ending;
     return {
+        // Each line over the picture of its moment: the win in the arena, the cup at
+        // home, then the evening.
         "CLS",
         "PIC 0",
         "WAIT 30",
         "CLS",
-        "PIC 1",
+        "PIC 2",
         "MSG " + e[0],
-        "WAIT 25",
+        "WAIT 35",
+        "CLS",
+        "PIC 1",
         "MSG " + e[1],
         "WAIT 25",
         "MSG " + e[2] + ",BLUE",
         "WAIT 40",
         "CLS",
-        "PIC 2",
+        "PIC 3",
         "MSG " + e[3],
         "WAIT 25",
         "MOVE 3",
@@ -45,22 +50,33 @@ std::vector<std::string> EndingLines(const Character& c) {
     };
 }
 
+namespace {
+// "22の テーマ、2220の ことば": what the word files hold.
+std::string WordCount() {
+    size_t words = 0;
+    for (const WordFile& f : WordFiles()) words += f.words.size();
+    return std::to_string(WordFiles().size()) + "の テーマ、" + std::to_string(words) + "の ことば";
+}
+} // namespace
+
 std::vector<std::string> StaffLines() {
     std::vector<std::string> v = {"CLS", "LOGO", "MSGEX スタッフ,BLUE", "WAIT 30"};
-    const std::vector<std::pair<std::string, std::string>> credits = {
-        {"ゲームデザイン", "キーデュエル開発チーム"},
-        {"プログラム", "キーデュエル開発チーム"},
-        {"キャラクター・背景", "描画プログラム keyduel-mkdemo"},
-        {"音楽", "作曲プログラム keyduel-mkdemo"},
-        {"効果音・ボイス", "音声合成プログラム keyduel-mkdemo"},
-        {"ことばの リスト", "キーデュエル開発チーム"},
-        {"スペシャルサンクス", "あそんでくれた あなた"},
+    // The makers and the parts of the game by the names the project gives them; the
+    // pictures, music, voices and words of this data set are the team's, made with its
+    // demo data generator.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> credits = {
+        {"ゲームデザイン", {"KEYDUEL 開発チーム"}},
+        {"プログラム", {"ゲーム本体　keyduel", "データユーティリティ　hokantool"}},
+        {"キャラクター・背景", {"KEYDUEL 開発チーム", "（デモデータ生成 keyduel-mkdemo）"}},
+        {"音楽・効果音・ボイス", {"KEYDUEL 開発チーム", "（デモデータ生成 keyduel-mkdemo）"}},
+        {"ことばの リスト", {"KEYDUEL 開発チーム", WordCount()}},
+        {"スペシャルサンクス", {"あそんでくれた あなた"}},
     };
     for (const auto& [role, who] : credits) {
         v.push_back("CLS");
         v.push_back("MOVE 3");
         v.push_back("MSGEX " + role + ",BLUE");
-        v.push_back("MSGEX " + who);
+        for (const std::string& line : who) v.push_back("MSGEX " + line);
         v.push_back("WAIT 30");
     }
     v.insert(v.end(), {"CLS", "MOVE 2", "MSGEX 出場した ファイターたち,BLUE"});

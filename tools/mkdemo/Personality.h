@@ -25,7 +25,9 @@ struct Speech {
     std::array<std::string, kVoiceCount> voice;
     std::string damage;
     std::vector<std::string> victory;
-    std::vector<std::array<std::string, 3>> winMsg;
+    // What the winner says of a beaten opponent, by the opponent's fight style (Brawler,
+    // Mage, Blade, Ninja, Robot, Trickster): "{opp}" is the opponent's name.
+    std::array<std::string, 6> styleRemark;
     std::array<std::string, 3> mirrorMsg;
     std::vector<std::vector<std::string>> greet;
     std::vector<std::vector<std::string>> reply;
@@ -34,6 +36,10 @@ struct Speech {
 };
 
 const Speech& SpeechOf(Personality p);
+// The three lines the winner says after beating the loser (MSGnn.TXT), before they are
+// fitted to the window: two of the winner's victory lines around a remark on the loser's
+// way of fighting, so that each fighter has several messages and each suits its opponent.
+std::array<std::string, 3> WinMessage(const Character& winner, const Character& loser);
 // Width of a text in full-width characters (a half-width character counts one half).
 double DisplayWidth(const std::string& text);
 // Full-width characters a line of a message window holds at a text size: the game prints

@@ -1,6 +1,7 @@
 #include "tools/mkdemo/ProjectFiles.h"
 #include "tools/mkdemo/DemoWriter.h"
 #include "tools/mkdemo/Roster.h"
+#include "tools/mkdemo/Stories.h"
 #include <stdexcept>
 
 void WriteProjectFiles(DemoWriter& out, const std::string& folder) {
@@ -9,6 +10,8 @@ void WriteProjectFiles(DemoWriter& out, const std::string& folder) {
     out.Text("TYPEINIT2.TXT", {"KEYDUEL DEMO 1.0", "2", "0", "2,1", "0", "1", "1"});
     std::vector<std::string> make = {"chrmax," + std::to_string(Roster().size()),
                                      "chruse," + std::to_string(Roster().size())};
+    // The stories' cast is no player's: out of the select and of the random draws.
+    for (int c : kStoryCast) make.push_back("chron," + std::to_string(c) + ",0");
     // Flags 101 + n open the rival battle of character n.
     for (const Character& c : Roster())
         make.push_back("flgon," + std::to_string(101 + c.no) + ",1");

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -142,9 +143,8 @@ void Windowed(QPainter& p, QRectF r, const QColor& wall, const QColor& lit, cons
 }
 
 void Kanji(QPainter& p, QRectF box, const QString& text, const QColor& colour, double size) {
-    p.setPen(colour);
     p.setFont(PictureFont(size, true));
-    p.drawText(box, Qt::AlignCenter, text);
+    Words(p, box, text, colour);
 }
 
 void Dojo(QPainter& p, TimeOfDay t, Rng&) {
@@ -162,11 +162,11 @@ void Dojo(QPainter& p, TimeOfDay t, Rng&) {
             p.drawLine(QPointF(gx, 30), QPointF(gx, 140));
         for (double gy = 57; gy < 140; gy += 27) p.drawLine(QPointF(x, gy), QPointF(x + 120, gy));
     }
-    p.fillRect(QRectF(205, 20, 70, 130), Lit(QColor(250, 246, 236), t));
+    // The motto board hangs above the stage label's place.
+    p.fillRect(QRectF(180, 18, 120, 66), Lit(QColor(250, 246, 236), t));
     p.setPen(QPen(Lit(QColor(120, 80, 44), t), 2));
-    p.drawRect(QRectF(205, 20, 70, 130));
-    Kanji(p, QRectF(205, 26, 70, 56), "打", Lit(QColor(30, 30, 30), t), 44);
-    Kanji(p, QRectF(205, 84, 70, 56), "鍵", Lit(QColor(30, 30, 30), t), 44);
+    p.drawRect(QRectF(180, 18, 120, 66));
+    Kanji(p, QRectF(180, 22, 120, 58), "打鍵", Lit(QColor(30, 30, 30), t), 40);
     Floor(p, Lit(QColor(196, 150, 92), t), Lit(QColor(150, 104, 60), t),
           Lit(QColor(130, 90, 50), t), 4);
 }
@@ -397,10 +397,15 @@ void Street(QPainter& p, TimeOfDay t, Rng& rng) {
         p.setBrush(t == TimeOfDay::Day ? QColor(180, 220, 240) : QColor(255, 220, 130));
         p.drawRect(QRectF(house.left() + 12, house.top() + 60, 26, 30));
         p.drawRect(QRectF(house.left() + 50, house.top() + 60, 26, 30));
+        // The signs stand clear of the stage label: high on the front houses, to the
+        // outer side on the back ones.
+        QRectF sign = i % 2 == 0
+                          ? QRectF(house.left() + 18, house.top() + 6, house.width() - 36, 20)
+                      : i == 1 ? QRectF(house.left() + 6, house.top() + 6, 50, 20)
+                               : QRectF(house.right() - 56, house.top() + 6, 50, 20);
         p.setBrush(Lit(QColor(250, 250, 240), t));
-        p.drawRect(QRectF(house.left() + 18, house.top() + 12, house.width() - 36, 20));
-        Kanji(p, QRectF(house.left() + 18, house.top() + 12, house.width() - 36, 20), signs[i],
-              Lit(QColor(60, 40, 30), t), 13);
+        p.drawRect(sign);
+        Kanji(p, sign, signs[i], Lit(QColor(60, 40, 30), t), 13);
     }
     Floor(p, Lit(QColor(200, 190, 176), t), Lit(QColor(160, 150, 136), t),
           Lit(QColor(180, 170, 156), t), 3);
@@ -411,11 +416,11 @@ void Classroom(QPainter& p, TimeOfDay t, Rng&) {
     p.setPen(QPen(QColor(120, 90, 60), 5));
     p.setBrush(QColor(40, 96, 70));
     p.drawRect(QRectF(40, 40, 260, 100));
-    p.setPen(QColor(246, 246, 240));
-    p.setFont(PictureFont(20, true));
-    p.drawText(QRectF(40, 48, 260, 40), Qt::AlignCenter, "タイピング大会");
-    p.setFont(PictureFont(14));
-    p.drawText(QRectF(40, 90, 260, 40), Qt::AlignCenter, "ホームポジションを まもろう");
+    // Written on the board's upper half: the lower half is where the stage label stands.
+    p.setFont(PictureFont(18, true));
+    Words(p, QRectF(40, 44, 260, 28), "タイピング大会", QColor(246, 246, 240));
+    p.setFont(PictureFont(13));
+    Words(p, QRectF(40, 72, 260, 22), "ホームポジションを まもろう", QColor(246, 246, 240));
     Palette pal = PaletteOf(t);
     for (double y : {30.0, 90.0}) {
         QLinearGradient g(0, y, 0, y + 52);
@@ -600,6 +605,13 @@ void Space(QPainter& p, TimeOfDay, Rng& rng) {
 
 } // namespace
 
+void Words(QPainter& p, const QRectF& box, const QString& text, const QColor& colour) {
+    if (box.intersects(kStageLabelArea))
+        throw std::logic_error("words painted where the stage label stands: " + text.toStdString());
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
 void DrawScene(QPainter& p, Scene scene, TimeOfDay time, uint64_t seed) {
     Rng rng(seed * 7919 + uint64_t(scene) * 31 + uint64_t(time));
     p.save();
@@ -647,9 +659,8 @@ void DrawArena(QPainter& p, TimeOfDay time, const QString& banner, uint64_t seed
         p.setPen(QPen(QColor(120, 80, 20), 2));
         p.setBrush(QColor(250, 240, 210));
         p.drawRect(QRectF(110, 24, 260, 46));
-        p.setPen(QColor(200, 40, 40));
         p.setFont(PictureFont(26, true));
-        p.drawText(QRectF(110, 24, 260, 46), Qt::AlignCenter, banner);
+        Words(p, QRectF(110, 24, 260, 46), banner, QColor(200, 40, 40));
     }
     if (time == TimeOfDay::Night) {
         for (double x : {60.0, 420.0}) {

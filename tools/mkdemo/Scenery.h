@@ -7,6 +7,12 @@
 
 class DemoWriter;
 
+// Where the battle prints its stage or course label on the field ("- HOMETOWN COURSE -",
+// centred at x 240, top 100, size 12), with a margin: no background paints words there.
+inline const QRectF kStageLabelArea(156, 96, 168, 26);
+// Words painted on a background, centred in box in the painter's font; throws
+// std::logic_error when the box reaches into the stage label's area.
+void Words(QPainter& p, const QRectF& box, const QString& text, const QColor& colour);
 // Draws the scene into `p` over a 480 x 240 field (scale the painter for other sizes).
 void DrawScene(QPainter& p, Scene scene, TimeOfDay time, uint64_t seed);
 // The tournament arena, with `banner` written on its hanging banner.

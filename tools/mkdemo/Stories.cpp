@@ -12,7 +12,7 @@
 namespace {
 
 // Who appears in the stories.
-constexpr int kHost = 31, kChampion = 30, kChallenger = 29;
+constexpr int kHost = kStoryHost, kChampion = kStoryChampion, kChallenger = kStoryChallenger;
 // Story picture numbers.
 enum {
     kCgVenue = 1,
@@ -149,7 +149,7 @@ std::vector<std::string> Story4() {
         "wave 0,4,-1,13",
         "wave 1,4,0,0",
         Scene(0, kSlotHost, 2, kSlotChampion, 0, kSlotOverlay),
-        Say(1, "待ちかねたぞ、挑戦者よ。", "余の 玉座は ゆずらぬ。"),
+        Say(1, "待ちかねたぞ、挑戦者よ。", "この カイザーの 玉座は", "だれにも ゆずらぬ。"),
         Scene(1, kSlotHost, 2, kSlotChallenger, 2, kSlotOverlay),
         Say(1, "待った！ 王に 挑む 前に、", "この クロウが 相手だ。"),
         Scene(1, kSlotHost, 1, kSlotChallenger, 0, kSlotOverlay),
