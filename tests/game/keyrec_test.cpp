@@ -12,6 +12,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
@@ -25,7 +26,7 @@ namespace {
 constexpr int POS_BACKSPACE = 14, POS_ENTER = 28;
 
 // Records and the history go to a folder of the test's own.
-struct KeyRecFixture : ::testing::Test {
+struct KeyRecFixture : GameTest {
     TempDir data;
     std::string oldData;
     NoMessageBoxes noBoxes;
@@ -70,7 +71,9 @@ struct KeyRecTyping : KeyRecFixture {
         m->txtINPUT(0).SetText("");
         m->txtINPUT(1).SetText("");
         StatsBattleStart();
+        SetManualClock(); // every key a quarter of a second after the one before
     }
+    static void later() { AdvanceClock(0.25); }
     void TearDown() override {
         m->txtINPUT(0).SetText("");
         m->txtINPUT(1).SetText("");
@@ -93,6 +96,7 @@ struct KeyRecTyping : KeyRecFixture {
     void romaji(const std::string& keys) {
         for (char c : keys) {
             std::string name(1, char(c - 'a' + 'A'));
+            later();
             SendHostKey(m->form, name, true);
             SendHostKey(m->form, name, false);
         }
@@ -101,16 +105,19 @@ struct KeyRecTyping : KeyRecFixture {
         std::vector<tKanaStroke> keys;
         ASSERT_TRUE(KanaStrokes(text, keys)) << text;
         for (const tKanaStroke& k : keys) {
+            later();
             SendHostKeyAt(m->form, k.nPos, "", "x", true, k.bShift);
             SendHostKeyAt(m->form, k.nPos, "", "x", false, k.bShift);
         }
     }
     void backspace() {
+        later();
         SendHostKeyAt(m->form, POS_BACKSPACE, "Backspace", "\b", true);
         SendHostKeyAt(m->form, POS_BACKSPACE, "Backspace", "\b", false);
     }
     // Enter, judged by the battle's poll: 1 when it decided the exchange.
     int enter() {
+        later();
         SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
         int decided = PollTyping();
         SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
@@ -118,6 +125,7 @@ struct KeyRecTyping : KeyRecFixture {
     }
     // The computer completes its word first.
     void computerWins() {
+        later();
         m->txtINPUT(1).SetText(gsExWord(1));
         gnKeyCode = 0;
         ASSERT_EQ(PollTyping(), 0);
@@ -143,14 +151,12 @@ struct KeyRecTyping : KeyRecFixture {
         EXPECT_EQ(r.nKana, s.nKana);
         EXPECT_EQ(r.nExchanges, s.nExchanges);
         EXPECT_EQ(r.tMissedKana, s.tMissedKana);
-        // Times are kept to the microsecond: half a microsecond a word at most. The keys come
-        // as fast as the test sends them, so the speed is as exact as that allows.
-        const double us = 0.5e-6 * double(recs[0].tWords.size());
-        EXPECT_NEAR(r.fTypeSecs, s.fTypeSecs, us);
-        EXPECT_NEAR(r.fFirstKeySecs, s.fFirstKeySecs, us);
-        EXPECT_NEAR(r.fEnterSecs, s.fEnterSecs, us);
-        EXPECT_GT(s.fTypeSecs, 0);
-        EXPECT_NEAR(StatsKpm(r), StatsKpm(s), StatsKpm(s) * us / s.fTypeSecs * 1.01);
+        // Times are kept to the microsecond; the keys come on quarter seconds.
+        EXPECT_GT(s.fTypeSecs, 1);
+        EXPECT_NEAR(r.fTypeSecs, s.fTypeSecs, 1e-9);
+        EXPECT_NEAR(r.fFirstKeySecs, s.fFirstKeySecs, 1e-9);
+        EXPECT_NEAR(r.fEnterSecs, s.fEnterSecs, 1e-9);
+        EXPECT_NEAR(StatsKpm(r), StatsKpm(s), 1e-6);
         EXPECT_DOUBLE_EQ(StatsAccuracy(r), StatsAccuracy(s));
         EXPECT_NEAR(StatsMeanFirstKey(r), StatsMeanFirstKey(s), 1e-5);
         EXPECT_EQ(StatsKanaText(StatsTopKana(r, 3)), StatsHistory().back().sKana);
@@ -205,6 +211,9 @@ TEST_F(KeyRecTyping, RomajiKeysOfABattleGiveTheFiguresTheStatisticsCounted) {
     EXPECT_EQ(w->tKeys.back().sKey, "\n");
     EXPECT_EQ(w->tKeys.back().sText, "すし");
     EXPECT_EQ(w->tKeys[0].nSeq, 1u);
+    EXPECT_EQ(w->tKeys[0].nMicros, 250000);
+    EXPECT_EQ(w->tKeys.back().nMicros, 7 * 250000);
+    EXPECT_EQ(w->nTimeMicros, 7 * 250000);
     EXPECT_EQ(r.tWords.back().sWord, "すし");
     EXPECT_EQ(judgements(r.tWords.back()), "c");
     EXPECT_GE(r.tWords.back().nTimeMicros, 0); // ended by the computer's decision
