@@ -85,6 +85,12 @@ bool FileExists(const std::string& winPath) {
     return statOf(HostPath(winPath), st) && S_ISREG(st.st_mode);
 }
 
+long long FileLength(const std::string& winPath) {
+    struct stat st;
+    if (winPath.empty() || !statOf(HostPath(winPath), st) || !S_ISREG(st.st_mode)) return -1;
+    return (long long)st.st_size;
+}
+
 bool FolderExists(const std::string& winPath) {
     if (winPath.empty()) return false;
     struct stat st;

@@ -14,6 +14,8 @@ std::string HostPath(const std::string& winPath);
 bool FileExists(const std::string& winPath);   // a plain file
 bool FolderExists(const std::string& winPath); // a folder
 bool PathExists(const std::string& winPath);   // either
+// The length in bytes of a plain file; -1 when there is none.
+long long FileLength(const std::string& winPath);
 // A folder whose entries this process may list and open.
 bool FolderReadable(const std::string& winPath);
 

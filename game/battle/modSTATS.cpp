@@ -3,6 +3,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modKANA.h"
 #include "game/battle/modKANAINPUT.h"
+#include "game/battle/modKEYREC.h"
 #include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -38,6 +39,7 @@ bool historyRead = false;
 void closeWord(double t) {
     if (!wordOpen) return;
     gtStatsExchange.fTypeSecs += std::max(0.0, t - wordShownAt);
+    KeyRecWordEnd(t);
     wordOpen = false;
 }
 
@@ -113,12 +115,14 @@ void noteFirstKey(double t) {
 }
 
 // Judges one key by the entry before (prev) and after it (next): correct while the entry
-// spells the start of a word, else missed, naming the kana of the word it left.
-void judgeKey(const std::string& prev, const std::string& next, const std::string& own,
-              const std::string& other) {
+// spells the start of a word, else missed, naming the kana of the word it left. The key
+// record keeps the key as judged here.
+void judgeKey(double t, const std::string& key, const std::string& prev, const std::string& next,
+              const std::string& own, const std::string& other) {
     tStatsTally& x = gtStatsExchange;
     if (StatsOnTrack(next, own) || StatsOnTrack(next, other)) {
         x.nCorrect += 1;
+        KeyRecKey(t, key, KEYREC_CORRECT);
         return;
     }
     x.nMissed += 1;
@@ -126,10 +130,12 @@ void judgeKey(const std::string& prev, const std::string& next, const std::strin
     const std::string* w = StatsOnTrack(prev, own)     ? &own
                            : StatsOnTrack(prev, other) ? &other
                                                        : nullptr;
+    std::string kana;
     if (w) {
-        std::string kana = kanaAt(next, *w);
+        kana = kanaAt(next, *w);
         if (!kana.empty()) x.tMissedKana[kana] += 1;
     }
+    KeyRecKey(t, key, KEYREC_MISS, kana);
 }
 
 } // namespace
@@ -202,6 +208,7 @@ void StatsBattleStart() {
     gtStatsBattle = tStatsTally{};
     gtStatsExchange = tStatsTally{};
     exchangeOpen = wordOpen = false;
+    KeyRecBattleStart();
     ++gnStatsChanges;
 }
 
@@ -219,6 +226,7 @@ void StatsWordShown(double t, const std::string& word) {
     wordOpen = true;
     firstKeySeen = false;
     wordShownAt = t;
+    KeyRecWord(t, word);
 }
 
 void StatsKeys(double t, const std::string& before, const std::string& keys, size_t erased,
@@ -228,6 +236,7 @@ void StatsKeys(double t, const std::string& before, const std::string& keys, siz
     std::u32string k = ToU32(keys);
     if (k.empty()) {
         x.nBackspace += int32_t(erased);
+        for (size_t i = 0; i < erased; ++i) KeyRecKey(t, "\b", KEYREC_ERASE);
         ++gnStatsChanges;
         return;
     }
@@ -236,7 +245,7 @@ void StatsKeys(double t, const std::string& before, const std::string& keys, siz
     std::string prev = before;
     for (size_t i = 0; i < k.size(); ++i) {
         std::string next = ComposeKana(before, FromU32(k.substr(0, i + 1)), own, other);
-        judgeKey(prev, next, own, other);
+        judgeKey(t, FromU32(k.substr(i, 1)), prev, next, own, other);
         prev = next;
     }
     ++gnStatsChanges;
@@ -246,7 +255,7 @@ void StatsKanaKey(double t, const std::string& before, const std::string& after,
                   const std::string& own, const std::string& other) {
     if (!wordOpen) return;
     noteFirstKey(t);
-    judgeKey(before, after, own, other);
+    judgeKey(t, KeyRecKanaKey(before, after), before, after, own, other);
     ++gnStatsChanges;
 }
 
@@ -264,6 +273,9 @@ void StatsEnter(double t, const std::string& entry, const std::string& own,
         x.nMissed += 1;
         std::string kana = kanaAt(entry, own);
         if (!kana.empty()) x.tMissedKana[kana] += 1;
+        KeyRecKey(t, "\n", KEYREC_MISS, kana);
+    } else {
+        KeyRecKey(t, "\n", KEYREC_ENTER, hit ? entry : "");
     }
     closeWord(t);
     ++gnStatsChanges;
@@ -274,6 +286,7 @@ void StatsExchangeEnd(double t) {
     closeWord(t);
     exchangeOpen = false;
     gtStatsExchange.nExchanges = 1;
+    KeyRecExchangeEnd();
     StatsAdd(gtStatsBattle, gtStatsExchange);
     StatsAdd(gtStatsSession, gtStatsExchange);
     ++gnStatsChanges;
@@ -302,6 +315,7 @@ void StatsBattleEnd(int16_t result) {
     r.sResult = result == 0 ? "WIN" : "LOSE";
     r.sKana = StatsKanaText(StatsTopKana(b, 3));
     AppendStatsHistory(r); // a history that cannot be written never stops the game
+    KeyRecBattleEnd(r);
     ++gnStatsChanges;
 }
 
@@ -432,4 +446,5 @@ void modSTATS_Reset() {
     wordShownAt = 0;
     history.clear();
     historyRead = false;
+    modKEYREC_Reset();
 }

@@ -1,0 +1,94 @@
+// Writing one battle's keystroke record at its end: the text of 100 words, the file written
+// through a temporary one, and the folder kept to its newest 500 (full, as after many battles).
+#include "game/battle/modKANAINPUT.h"
+#include "game/battle/modKEYREC.h"
+#include "platform/Files.h"
+#include "platform/Strings.h"
+#include "platform/TextFile.h"
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+tKeyRecord hundredWords() {
+    tKeyRecord r;
+    r.sDate = "2026-12-19 05:30:00";
+    r.sWordFile = "たべもの";
+    r.sOpponent = "ライバル";
+    r.sResult = "WIN";
+    const char* const words[] = {"ちゃわんむし", "がっこう", "シンクロナイズドスイミング", "すし"};
+    const char* const romaji[] = {"chawanmusi", "gakkou", "sinkuronaizudosuiminngu", "susi"};
+    uint32_t seq = 0;
+    for (int i = 0; i < 100; ++i) {
+        tKeyWord w;
+        w.sWord = words[i % 4];
+        w.nShownMicros = int64_t(i) * 3000000;
+        w.nMethod = INPUT_ROMAJI;
+        w.nExchange = i + 1;
+        int64_t us = 400000;
+        for (const char* c = romaji[i % 4]; *c; ++c, us += 150000) {
+            w.tKeys.push_back({++seq, us, std::string(1, *c), KEYREC_CORRECT, ""});
+            if (i % 5 == 0 && c == romaji[i % 4]) { // a miss and its Backspace now and then
+                w.tKeys.push_back({++seq, us + 50000, "x", KEYREC_MISS, "ち"});
+                w.tKeys.push_back({++seq, us + 100000, "\b", KEYREC_ERASE, ""});
+            }
+        }
+        w.tKeys.push_back({++seq, us, "\n", KEYREC_ENTER, w.sWord});
+        w.nTimeMicros = us;
+        r.tWords.push_back(std::move(w));
+    }
+    r.nExchanges = 100;
+    return r;
+}
+
+void BM_KeyRecordWrite(benchmark::State& state) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string keep = old ? old : "";
+    char tmpl[] = "/tmp/keyduel-bench-keys-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (!dir) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", dir, 1);
+    const tKeyRecord r = hundredWords();
+    // The folder full first, as it stands after many battles.
+    for (size_t i = 0; i < KEYREC_KEEP; ++i) WriteKeyRecord(r);
+    // The baseline, taken by turns with the figure so that both meet the same disk: the same
+    // bytes written through a temporary file beside them, as every save of the game is
+    // (flushed to the disk), over one name.
+    const std::string bytes = KeyRecordText(r), probe = std::string(dir) + "/baseline.keys";
+    double write = 0, text = 0, baseline = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(KeyRecordText(r)); // the text alone, a part of the whole
+        auto t1 = std::chrono::steady_clock::now();
+        if (WriteKeyRecord(r).empty()) state.SkipWithError("the record was not written");
+        auto t2 = std::chrono::steady_clock::now();
+        WriteFileAtomic(probe, bytes);
+        auto t3 = std::chrono::steady_clock::now();
+        text += std::chrono::duration<double>(t1 - t0).count();
+        write += std::chrono::duration<double>(t2 - t1).count();
+        baseline += std::chrono::duration<double>(t3 - t2).count();
+        ++n;
+    }
+    state.counters["ms"] = 1e3 * write / double(n);
+    state.counters["baseline_ms"] = 1e3 * baseline / double(n);
+    state.counters["beyond_ms"] = std::max(0.0, 1e3 * (write - baseline) / double(n));
+    state.counters["text_us"] = 1e6 * text / double(n);
+    state.counters["bytes"] = double(KeyRecordText(r).size());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (old)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+BENCHMARK(BM_KeyRecordWrite)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
