@@ -34,6 +34,8 @@ void SendHostKey(Form& f, const std::string& keyName, bool press, bool keypad = 
 // `text` what the layout types with it, and Shift held or not.
 void SendHostKeyAt(Form& f, int position, const std::string& keyName, const std::string& text,
                    bool press, bool shift = false, bool autoRepeat = false, bool ctrl = false);
+// The places of the keys tests press by place (Linux input codes).
+constexpr int POS_BACKSPACE = 14, POS_ENTER = 28, POS_SHIFT = 42, POS_F4 = 62;
 enum HostMouse { HM_MOVE, HM_DOWN, HM_UP };
 void SendHostMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT);
 

@@ -6,6 +6,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modROMAJI.h"
 #include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
@@ -231,9 +232,9 @@ TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
     closeAtTheFirstRace();
     script.run(Main_Battle);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(
-        std::find(boxes.begin(), boxes.end(), "Main_Battle:INIT:インデックスが有効範囲にありません。"),
-        boxes.end());
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                        "Main_Battle:INIT:インデックスが有効範囲にありません。"),
+              boxes.end());
     for (const std::string& b : boxes) EXPECT_EQ(b.find("Main_Battle::"), std::string::npos) << b;
 }
 
@@ -260,6 +261,46 @@ TEST_F(BattleLoop, ACourseAfterTheIdleDemoHasItsPlayersOpeningTalks) {
 }
 
 // The tests below play whole battles under the fast clock.
+
+// A whole battle in kana mode: a typist at the real window types each word it is shown by
+// its keys at once and taps Enter.
+TEST_F(BattleLoop, WonAgainstTheComputerByKanaKeys) {
+    UseFastClock();
+    gnInputMethod = INPUT_KANA;
+    gnWinsNeeded = 1;
+    int exchange = 0, heldTicks = 0, typedWords = 0;
+    bool enterHeld = false;
+    script.everyTick = [&] {
+        if (enterHeld) { // a quick tap of Enter
+            if (++heldTicks < 2) return;
+            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
+            enterHeld = false;
+            return;
+        }
+        const std::string word = m->lblEXNAME(0).Caption();
+        if (gnTurn < 1 || m->lblABL((gnTurn - 1) % 3).BackColor() != 0xFF4040u) return;
+        if (!m->fraTYPES->Visible() || word.empty() || gnTurn == exchange) return;
+        exchange = gnTurn;
+        std::vector<tKanaStroke> keys;
+        ASSERT_TRUE(KanaStrokes(word, keys)) << word;
+        for (const tKanaStroke& k : keys) {
+            SendHostKeyAt(m->form, k.nPos, "", "x", true, k.bShift);
+            SendHostKeyAt(m->form, k.nPos, "", "x", false, k.bShift);
+        }
+        EXPECT_EQ(m->txtINPUT(0).Text(), word);
+        ++typedWords;
+        SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
+        enterHeld = true;
+        heldTicks = 0;
+    };
+    EXPECT_EQ(script.run(Main_Battle), 0);
+    EXPECT_EQ(gnRoundWin(0), 1);
+    EXPECT_EQ(gnHP(0), gnHPMax(0)); // never hit
+    EXPECT_GT(typedWords, 0);
+    EXPECT_EQ(gtStatsBattle.nMissed, 0);
+    EXPECT_GT(StatsKanaPm(gtStatsBattle), 0);
+    EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
+}
 
 TEST_F(BattleLoop, TwoOneBattleTakesThreeRounds) {
     UseFastClock();

@@ -2,6 +2,7 @@
 // copy of it with one planted fault of each kind.
 #include "platform/TextFile.h"
 #include "tests/GameTest.h"
+#include "tests/ProgramRun.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
 #include <array>
@@ -16,26 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CheckRun {
-    int status;
-    std::string out;
-};
-
-// The real program with the words, without a display or a sound device to lean on.
-CheckRun keyduel(const std::string& words) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SDL_AUDIODRIVER '" +
-                      std::string(KEYDUEL_BIN_DIR) + "/keyduel' " + words + " 2>&1";
-    CheckRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 std::vector<std::string> linesWith(const std::string& out, const std::string& what) {
     std::vector<std::string> found;
@@ -96,7 +77,7 @@ struct Fixture {
 struct Check : GameTest {};
 
 TEST_F(Check, DemoDataHasNoFindingAndEveryWordFileItsDifficulty) {
-    CheckRun r = keyduel(std::string("--check '") + KEYDUEL_DEMO_DIR + "'");
+    ProgramRun r = RunKeyduel(std::string("--check '") + KEYDUEL_DEMO_DIR + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(linesWith(r.out, "error:").empty()) << r.out;
     EXPECT_TRUE(linesWith(r.out, "warning:").empty()) << r.out;
@@ -123,7 +104,7 @@ TEST_F(Check, EveryPlantedFaultIsReportedOnceAtItsFileAndLine) {
     fx.dir.write("MUSIC/MUSIC02.MID", "RIFF this is no music");
 
     auto before = listing(fx.dir.path);
-    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    ProgramRun r = RunKeyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(listing(fx.dir.path), before) << "the checker changed the folder";
     EXPECT_EQ(r.status, 1) << r.out;
 
@@ -180,7 +161,7 @@ TEST_F(Check, FaultsOfTheOtherKindsAreReportedAtTheirLines) {
          "error: PIC: tile 9 outside the 800 x 800 sheet"},
         {"TEXT/GAKKOU.TXT", 0, "error: 99 words make 20 a level; level 5 asks for words up to 100"},
     };
-    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    ProgramRun r = RunKeyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
     for (const auto& c : cases) {
         std::string at = c.rel + (c.line ? ":" + std::to_string(c.line) : "") + ": " + c.text;
@@ -216,7 +197,7 @@ TEST_F(Check, HostileSoundFilesAreNamed) {
     fx.dir.write("MUSIC/MUSIC03.MID", piece.substr(0, piece.size() - 4)); // no end of track
     fx.dir.write("MUSIC/MUSIC04.MID", piece.substr(0, 18) + "\xFF\xFF\xFF\xFF" + piece.substr(22));
 
-    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    ProgramRun r = RunKeyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
     const std::vector<std::string> expected = {
         "WAV/SE0002.WAV: error: 2 format chunks before the data; the mixer reads the first",
@@ -246,14 +227,14 @@ TEST_F(Check, FieldsKnowTheirLines) {
 }
 
 TEST_F(Check, CommandLineWords) {
-    CheckRun missing = keyduel("--check /nonexistent/keyduel-data");
+    ProgramRun missing = RunKeyduel("--check /nonexistent/keyduel-data");
     EXPECT_EQ(missing.status, 2) << missing.out;
     EXPECT_NE(missing.out.find("cannot read the data folder"), std::string::npos);
 
-    CheckRun version = keyduel("--version");
+    ProgramRun version = RunKeyduel("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("keyduel ", 0), 0u) << version.out;
-    CheckRun help = keyduel("--help");
+    ProgramRun help = RunKeyduel("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--check [DIR]"), std::string::npos) << help.out;
 }
@@ -273,7 +254,7 @@ TEST_F(Check, ScriptsWarnOfLoopsWithoutAWaitAndMisspeltKeywords) {
                              "no 4\r\nkeywait\r\nexit\r\n"             //
                              "no 5\r\nchkflg 1,5,6\r\nno 6\r\nend\r\n" // 23: loop
     );
-    CheckRun r = keyduel("--check '" + fx.dir.str() + "'");
+    ProgramRun r = RunKeyduel("--check '" + fx.dir.str() + "'");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<std::string> expected = {
         "DUEL/SCR99.TXT:3: warning: this loop can run without a wait",
@@ -291,7 +272,7 @@ TEST_F(Check, ScriptsWarnOfLoopsWithoutAWaitAndMisspeltKeywords) {
     EXPECT_EQ(linesWith(r.out, ": 0 errors, 5 warnings").size(), 1u) << r.out;
 
     // The usage tells errors from warnings and their exit status.
-    CheckRun help = keyduel("--help");
+    ProgramRun help = RunKeyduel("--help");
     EXPECT_NE(help.out.find("a warning is what it plays as written"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("Exit status 0 when there is no error\n                 (warnings "

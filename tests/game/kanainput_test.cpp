@@ -21,6 +21,7 @@
 #include "tests/ConfigScope.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
+#include "tests/ProgramRun.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
 #include "tests/game/InputScript.h"
@@ -35,9 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Linux input codes of keys the tests press by name.
-constexpr int POS_BACKSPACE = 14, POS_SHIFT = 42, POS_ENTER = 28, POS_F4 = 62;
 
 // The JIS kana layout as printed on the keys, row by row: the place of each key, its kana
 // and its kana with Shift; and what a US and a JP system layout type with the key (the entry
@@ -330,37 +328,17 @@ TEST_F(KanaEntry, F4SwitchesTheWayOfTypingKeepsItAndSaysSo) {
     EXPECT_EQ(InputMethod(), INPUT_KANA);
 }
 
-struct ProgramRun {
-    int status;
-    std::string out;
-};
-
-// The real program, without a display.
-ProgramRun keyduel(const std::string& words) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                      std::string(KEYDUEL_BIN_DIR) + "/keyduel' " + words + " 2>&1";
-    ProgramRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 TEST(KanaCommandLine, InputTakesKanaOrRomajiAndRefusesTheRest) {
-    ProgramRun help = keyduel("--help");
+    ProgramRun help = RunKeyduel("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--input kana|romaji"), std::string::npos) << help.out;
     for (const char* bad : {"--input", "--input qwerty", "--input KANA --version"}) {
-        ProgramRun r = keyduel(bad);
+        ProgramRun r = RunKeyduel(bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out.rfind("Usage: keyduel", 0), 0u) << bad << ": " << r.out;
     }
-    EXPECT_EQ(keyduel("--input kana --version").status, 0);
-    EXPECT_EQ(keyduel("--input romaji --version").status, 0);
+    EXPECT_EQ(RunKeyduel("--input kana --version").status, 0);
+    EXPECT_EQ(RunKeyduel("--input romaji --version").status, 0);
 }
 
 TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
@@ -377,7 +355,7 @@ TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
         lines.push_back("TEXT/TABEMONO.TXT:" + std::to_string(line) + ":");
     }
     dir.write("TEXT/TABEMONO.TXT", Cp932FromUtf8(text));
-    ProgramRun r = keyduel("--check '" + dir.str() + "'");
+    ProgramRun r = RunKeyduel("--check '" + dir.str() + "'");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(
         r.out.find(lines[0] + " error: word \"ゐど\" cannot be typed with the kana entry: ゐ"),
@@ -389,88 +367,6 @@ TEST(KanaCheck, WordsTheKanaLayoutCannotTypeAreReported) {
         << r.out;
     EXPECT_EQ(r.out.find("romaji entry"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": 2 errors, 0 warnings"), std::string::npos) << r.out;
-}
-
-// A whole battle on the demo data in kana mode: a typist at the real window types each word
-// it is shown by its keys at once and taps Enter.
-struct KanaBattle : GameTest {
-    NoMessageBoxes noBoxes;
-    tFrmMAIN* m = nullptr;
-    std::string cwd = CurrentDir();
-    InputScript script;
-
-    void SetUp() override {
-        ASSERT_TRUE(DemoFolderWritten());
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        gsProject = "DUEL";
-        GetTextList();
-        m = &ShownMainWindow();
-        LoadPicInit();
-        TYPE_BATTLE_Reset();
-        modSTATS_Reset();
-        modKANAINPUT_Reset();
-        gnInputMethod = INPUT_KANA;
-        gtSetting.nHP = 0;
-        gtSetting.nWait = 0;
-        gtSetting.nNanido = 2;
-        gnMode = MODE_COURSE;
-        gnSubMode = SUBMODE_1P;
-        gnStage = 1;
-        gnIsChallenge = 0;
-        gnTurnLimit = 0;
-        gnWinsNeeded = 1;
-        gnSkipEvent = VB_TRUE;
-        for (int16_t s = 0; s <= 1; ++s) {
-            gnSlotChr(s) = s;
-            gnSlotVar(s) = 0;
-            LoadBattleChr(s, 0, s);
-            gnSlotAbl(s, 3) = 0;
-            gnLoadedChrNo(s) = -1;
-            gnTotalWin(s) = 0;
-        }
-        ClearKey();
-    }
-    void TearDown() override {
-        if (!m) return;
-        EndBattleTest(cwd);
-        modKANAINPUT_Reset();
-    }
-};
-
-TEST_F(KanaBattle, WonAgainstTheComputerByKanaKeys) {
-    UseFastClock();
-    int exchange = 0, heldTicks = 0, typedWords = 0;
-    bool enterHeld = false;
-    script.everyTick = [&] {
-        if (enterHeld) { // a quick tap of Enter
-            if (++heldTicks < 2) return;
-            SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", false);
-            enterHeld = false;
-            return;
-        }
-        const std::string word = m->lblEXNAME(0).Caption();
-        if (gnTurn < 1 || m->lblABL((gnTurn - 1) % 3).BackColor() != 0xFF4040u) return;
-        if (!m->fraTYPES->Visible() || word.empty() || gnTurn == exchange) return;
-        exchange = gnTurn;
-        std::vector<tKanaStroke> keys;
-        ASSERT_TRUE(KanaStrokes(word, keys)) << word;
-        for (const tKanaStroke& k : keys) {
-            SendHostKeyAt(m->form, k.nPos, "", "x", true, k.bShift);
-            SendHostKeyAt(m->form, k.nPos, "", "x", false, k.bShift);
-        }
-        EXPECT_EQ(m->txtINPUT(0).Text(), word);
-        ++typedWords;
-        SendHostKeyAt(m->form, POS_ENTER, "Return", "\r", true);
-        enterHeld = true;
-        heldTicks = 0;
-    };
-    EXPECT_EQ(script.run(Main_Battle), 0);
-    EXPECT_EQ(gnRoundWin(0), 1);
-    EXPECT_EQ(gnHP(0), gnHPMax(0)); // never hit
-    EXPECT_GT(typedWords, 0);
-    EXPECT_EQ(gtStatsBattle.nMissed, 0);
-    EXPECT_GT(StatsKanaPm(gtStatsBattle), 0);
-    EXPECT_GE(StatsKpm(gtStatsBattle), StatsKanaPm(gtStatsBattle)); // a kana is a key or two
 }
 
 } // namespace

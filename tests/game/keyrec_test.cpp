@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int POS_BACKSPACE = 14, POS_ENTER = 28;
-
 // Records and the history go to a folder of the test's own.
 struct KeyRecFixture : GameTest {
     TempDir data;
