@@ -27,8 +27,8 @@ TEST(CommandLine, ToolkitWordsAreLeftToTheToolkit) {
 TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
     TempDir home;
     std::string env =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + home.str() +
-        " XDG_DATA_HOME=" + home.str() + " SDL_AUDIODRIVER=dummy ";
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" + home.str() +
+        "' XDG_DATA_HOME='" + home.str() + "' SDL_AUDIODRIVER=dummy ";
     for (const char* words : {"--bogus", "-x", "/back --platfrom offscreen"}) {
         std::string out = home.str() + "/err.txt";
         std::string cmd = env + "timeout -s KILL 10 '" KEYDUEL_BIN_DIR "/keyduel' " +
@@ -59,8 +59,8 @@ TEST(CommandLine, SecondStartBringsTheRunningGameForward) {
     std::string sock = home.str() + "/keyduel/keyduel.sock";
     for (int i = 0; i < 200 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
     ASSERT_EQ(access(sock.c_str(), F_OK), 0) << "the first start listens";
-    std::string cmd = "timeout -s KILL 10 " KEYDUEL_BIN_DIR
-                      "/keyduel -platform offscreen >/dev/null 2>'" +
+    std::string cmd = "timeout -s KILL 10 '" KEYDUEL_BIN_DIR
+                      "/keyduel' -platform offscreen >/dev/null 2>'" +
                       home.str() + "/err.txt'";
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
