@@ -3,7 +3,7 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modSTATS.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"

@@ -4,7 +4,7 @@
 #include "game/battle/modKANA.h"
 #include "game/battle/modKANAINPUT.h"
 #include "game/battle/modROMAJI.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "platform/Files.h"
 #include "platform/Runtime.h"

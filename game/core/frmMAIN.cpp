@@ -2,7 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modKANAINPUT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"

@@ -4,7 +4,7 @@
 #include "game/core/TYPE_MAIN.h"
 
 KEYDUEL_FUZZ_TARGET(factory) {
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     FuzzWrite("TYPEINIT2.TXT", data, size);
     SetDefault();
     FuzzRemove("TYPEINIT2.TXT");

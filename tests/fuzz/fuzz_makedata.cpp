@@ -5,7 +5,7 @@
 
 KEYDUEL_FUZZ_TARGET(makedata) {
     FuzzWrite("DUEL/MAKEDATA.TXT", data, size);
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     FuzzBegin();
     BuildScenario();
 }

@@ -40,7 +40,7 @@ std::string settingPath() {
 }
 
 void prepareSettings() {
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     gsInitID = "KEYDUEL KILL TEST";
     gtSetting.nWait = 3;
     gtSetting.nNanido = 1;

@@ -287,7 +287,7 @@ struct DemoStories : GameTest {
         ASSERT_TRUE(DemoFolderWritten());
         m = &ShownMainWindow();
         modCOMMON_Reset();
-        TYPE_MAIN_Reset();
+        GameState_Reset();
         TYPE_STORY_Reset();
         TYPE_BATTLE_Reset();
         gsDataPath = KEYDUEL_DEMO_DIR;

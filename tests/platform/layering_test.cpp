@@ -146,8 +146,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/core/modCHECK.cpp", "game/data"},
     {"game/core/modCHECK.cpp", "game/media"},
     {"game/core/modCHECK.cpp", "game/script"},
-    // The character files read the stage from the course.
-    {"game/data/TYPE_CHRDATA.cpp", "game/battle"},
     // Script commands and the story start battles, the title and the select.
     {"game/script/TYPE_STORY.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/battle"},
