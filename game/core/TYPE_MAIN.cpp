@@ -2,8 +2,6 @@
 #include "common/frmFILESEL.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modKANAINPUT.h"
-#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -21,6 +19,8 @@
 #include "game/script/modMENU.h"
 #include "game/script/modSCRIPT.h"
 #include "game/script/modSCRIPT_Scene.h"
+#include "game/typing/modKANAINPUT.h"
+#include "game/typing/modSTATS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <cstdio>

@@ -6,8 +6,6 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modROMAJI.h"
-#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -15,6 +13,8 @@
 #include "game/media/modWAVEMIX.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modANIME.h"
+#include "game/typing/modROMAJI.h"
+#include "game/typing/modSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -231,9 +231,9 @@ TEST_F(BattleLoop, ASetUpFailureNamesTheBattleOnce) {
     closeAtTheFirstRace();
     script.run(Main_Battle);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(
-        std::find(boxes.begin(), boxes.end(), "Main_Battle:INIT:インデックスが有効範囲にありません。"),
-        boxes.end());
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                        "Main_Battle:INIT:インデックスが有効範囲にありません。"),
+              boxes.end());
     for (const std::string& b : boxes) EXPECT_EQ(b.find("Main_Battle::"), std::string::npos) << b;
 }
 

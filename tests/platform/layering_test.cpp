@@ -129,27 +129,32 @@ struct Exception {
     const char* reaches;
 };
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The start-up files and the main window call up into the battle, media and scripts.
+    // The start-up files and the main window call up into the battle, media, scripts and
+    // the typing.
     {"game/core/TYPE_INIT.cpp", "game/battle"},
     {"game/core/TYPE_INIT.cpp", "game/media"},
     {"game/core/TYPE_INIT.cpp", "game/script"},
     {"game/core/frmMAIN.cpp", "game/battle"},
     {"game/core/frmMAIN.cpp", "game/media"},
-    {"game/core/frmSTATS.cpp", "game/battle"},
+    {"game/core/frmMAIN.cpp", "game/typing"},
+    {"game/core/frmSTATS.cpp", "game/typing"},
     // The mode loop and the checker, the top of the game, still in the core.
     {"game/core/TYPE_MAIN.cpp", "game/battle"},
     {"game/core/TYPE_MAIN.cpp", "game/data"},
     {"game/core/TYPE_MAIN.cpp", "game/media"},
     {"game/core/TYPE_MAIN.cpp", "game/screens"},
     {"game/core/TYPE_MAIN.cpp", "game/script"},
-    {"game/core/modCHECK.cpp", "game/battle"},
+    {"game/core/TYPE_MAIN.cpp", "game/typing"},
     {"game/core/modCHECK.cpp", "game/data"},
     {"game/core/modCHECK.cpp", "game/media"},
     {"game/core/modCHECK.cpp", "game/script"},
+    {"game/core/modCHECK.cpp", "game/typing"},
     // Script commands and the story start battles, the title and the select.
     {"game/script/TYPE_STORY.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/screens"},
+    // The statistics read the battle's fighters.
+    {"game/typing/modSTATS.cpp", "game/battle"},
 };
 
 const Row* rowOf(const std::string& path) {
