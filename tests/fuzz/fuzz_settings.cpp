@@ -3,7 +3,7 @@
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include <fstream>
 
 KEYDUEL_FUZZ_TARGET(settings) {

@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/TextFile.h"
 #include "tests/ChildProcess.h"
 #include "tests/GameTest.h"

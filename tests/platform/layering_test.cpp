@@ -138,17 +138,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/core/frmMAIN.cpp", "game/media"},
     {"game/core/frmMAIN.cpp", "game/typing"},
     {"game/core/frmSTATS.cpp", "game/typing"},
-    // The mode loop and the checker, the top of the game, still in the core.
-    {"game/core/TYPE_MAIN.cpp", "game/battle"},
-    {"game/core/TYPE_MAIN.cpp", "game/data"},
-    {"game/core/TYPE_MAIN.cpp", "game/media"},
-    {"game/core/TYPE_MAIN.cpp", "game/screens"},
-    {"game/core/TYPE_MAIN.cpp", "game/script"},
-    {"game/core/TYPE_MAIN.cpp", "game/typing"},
-    {"game/core/modCHECK.cpp", "game/data"},
-    {"game/core/modCHECK.cpp", "game/media"},
-    {"game/core/modCHECK.cpp", "game/script"},
-    {"game/core/modCHECK.cpp", "game/typing"},
     // Script commands and the story start battles, the title and the select.
     {"game/script/TYPE_STORY.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/battle"},

@@ -1,4 +1,4 @@
-#include "game/core/modCHECK.h"
+#include "game/top/modCHECK.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/core/GameState.h"
