@@ -16,7 +16,8 @@ namespace {
 const std::regex
     HOST_INCLUDE(R"(^\s*#\s*include\s*[<"](Q\w*|qt\w*|q\w+\.h|SDL\w*(\.h)?|SDL2/[^>"]*)[>"/])");
 // Headers that only platform/ itself or tests may include.
-const std::regex SEAM_INCLUDE(R"(^\s*#\s*include\s*["<]platform/(TestSeams|SurfaceImage)\.h[">])");
+const std::regex
+    SEAM_INCLUDE(R"(^\s*#\s*include\s*["<]platform/(TestSeams|SurfaceImage|FormsHost)\.h[">])");
 
 bool isSource(const fs::path& p) {
     std::string e = p.extension().string();
