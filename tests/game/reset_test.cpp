@@ -115,11 +115,12 @@ const std::vector<Variable>& variables() {
         VAR(gnMouseClickIndex, gnMouseClickIndex = 2),
         VAR(gnSkipEnable, gnSkipEnable = VB_TRUE),
         VAR(gnSkipFlg, gnSkipFlg = VB_TRUE),
-        VAR(gnMode, gnMode = MODE_END),
-        VAR(gnLRFLG, gnLRFLG = 1),
         // frmFILESEL
         VAR(gsFileSel, gsFileSel = "/tmp"),
-        // TYPE_MAIN
+        // GameState
+        VAR(gnMode, gnMode = MODE_END),
+        VAR(gnLRFLG, gnLRFLG = 1),
+        VAR(gnStage, gnStage = 3),
         VAR(gnSubMode, gnSubMode = SUBMODE_1P),
         VAR(gnIsChallenge, gnIsChallenge = VB_TRUE),
         VAR(gsDataPath, gsDataPath = "/data"),
@@ -223,7 +224,6 @@ const std::vector<Variable>& variables() {
         VAR(gnStatsBattles, gnStatsBattles = 3),
         VAR(gnStatsChanges, gnStatsChanges = 11),
         // modCOURSE
-        VAR(gnStage, gnStage = 3),
         VAR(gnLastStage, gnLastStage = 5),
         VAR(gsChallengeList, gsChallengeList = "20,10"),
         VAR(gnSkillWinCnt, gnSkillWinCnt = 2),
