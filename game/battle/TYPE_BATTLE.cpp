@@ -19,7 +19,6 @@
 #include <cmath>
 #include <set>
 
-std::string gsWordTitle;
 VbArray<tWord> gtWord(1, 0);
 int32_t gnWordCount = 0;
 int32_t gnWordPerLevel = 0;
@@ -99,7 +98,6 @@ int32_t drawOneTo(int32_t n) {
 } // namespace
 
 void TYPE_BATTLE_Reset() {
-    gsWordTitle.clear();
     gtWord.ReDim(1, 0);
     gnWordCount = 0;
     gnWordPerLevel = 0;

@@ -3,6 +3,7 @@
 int16_t gnMode = 0;
 int16_t gnLRFLG = 0;
 int16_t gnStage = 0;
+std::string gsWordTitle;
 int16_t gnSubMode = 0;
 int16_t gnIsChallenge = 0;
 std::string gsDataPath;
@@ -22,6 +23,7 @@ void GameState_Reset() {
     gnMode = MODE_START;
     gnLRFLG = 0;
     gnStage = 0;
+    gsWordTitle.clear();
     gnSubMode = 0;
     gnIsChallenge = 0;
     gsDataPath.clear();

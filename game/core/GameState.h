@@ -25,6 +25,8 @@ constexpr int16_t MODE_END = 9999;    // stop music and sound, end the program
 extern int16_t gnLRFLG;
 // Stage of the battle being fought; 0 until the first course or story battle.
 extern int16_t gnStage;
+// Theme title of the battle's word file, read by the battle and its statistics.
+extern std::string gsWordTitle;
 
 // Game flow.
 extern int16_t gnSubMode;     // 3100 one-player course, 1010 idle demo, 0 none

@@ -1,6 +1,5 @@
 #include "game/typing/modSTATS.h"
 #include "common/modCOMMON.h"
-#include "game/battle/TYPE_BATTLE.h"
 #include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/typing/modKANA.h"

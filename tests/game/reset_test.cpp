@@ -121,6 +121,7 @@ const std::vector<Variable>& variables() {
         VAR(gnMode, gnMode = MODE_END),
         VAR(gnLRFLG, gnLRFLG = 1),
         VAR(gnStage, gnStage = 3),
+        VAR(gsWordTitle, gsWordTitle = "K"),
         VAR(gnSubMode, gnSubMode = SUBMODE_1P),
         VAR(gnIsChallenge, gnIsChallenge = VB_TRUE),
         VAR(gsDataPath, gsDataPath = "/data"),
@@ -189,7 +190,6 @@ const std::vector<Variable>& variables() {
         VAR(gnStoryLabel, gnStoryLabel = 2),
         VAR(gtStoryScr, gtStoryScr.sText.ReDim(0, 2)),
         // TYPE_BATTLE with its hit resolution and loop
-        VAR(gsWordTitle, gsWordTitle = "K"),
         VAR(gtWord, gtWord.ReDim(1, 5)),
         VAR(gnWordCount, gnWordCount = 5),
         VAR(gnWordPerLevel, gnWordPerLevel = 1),

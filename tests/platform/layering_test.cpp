@@ -143,8 +143,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/script/TYPE_STORY.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/screens"},
-    // The statistics read the battle's fighters.
-    {"game/typing/modSTATS.cpp", "game/battle"},
 };
 
 const Row* rowOf(const std::string& path) {
