@@ -2,9 +2,9 @@
 #pragma once
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/screens/modLAYERS.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <cstdlib>

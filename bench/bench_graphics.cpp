@@ -2,11 +2,11 @@
 #include "BenchWindow.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/screens/modLAYERS.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <benchmark/benchmark.h>

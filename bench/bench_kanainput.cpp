@@ -1,6 +1,6 @@
 // The kana entry, one key at a time as the entry box's key handler calls it: the composition
 // from the key's place, the key guide after it, and the check the statistics make of it.
-#include "game/battle/modKANAINPUT.h"
+#include "game/typing/modKANAINPUT.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>

@@ -1,7 +1,7 @@
 // Writing one battle's keystroke record at its end: the text of 100 words, the file written
 // through a temporary one, and the folder kept to its newest 500 (full, as after many battles).
-#include "game/battle/modKANAINPUT.h"
-#include "game/battle/modKEYREC.h"
+#include "game/typing/modKANAINPUT.h"
+#include "game/typing/modKEYREC.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"

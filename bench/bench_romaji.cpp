@@ -1,5 +1,5 @@
 // The romaji composition, one key at a time as the entry box's change handler calls it.
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modROMAJI.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>

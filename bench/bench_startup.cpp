@@ -1,6 +1,6 @@
 // Start-up cost: the data folder, settings and project load on the demo data.
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"

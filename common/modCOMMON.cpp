@@ -17,8 +17,8 @@ int16_t gnMouseClick = 0;
 int16_t gnMouseClickIndex = -1;
 int16_t gnSkipEnable = 0;
 int16_t gnSkipFlg = 0;
-int16_t gnMode = 0;
-int16_t gnLRFLG = 0;
+bool (*gpClosing)() = nullptr;
+bool (*gpWaitsShort)() = nullptr;
 
 void modCOMMON_Reset() {
     gsInputQue.clear();
@@ -31,8 +31,6 @@ void modCOMMON_Reset() {
     gnMouseClickIndex = -1;
     gnSkipEnable = 0;
     gnSkipFlg = 0;
-    gnMode = MODE_START;
-    gnLRFLG = 0;
 }
 
 std::string PathJoin(const std::string& folder, const std::string& rel) {
@@ -101,15 +99,19 @@ void waitUnits(double scale, double startOffset, int n) {
     }
     DoEvents();
 }
+
+bool waitsShort() {
+    return gpWaitsShort && gpWaitsShort();
+}
 } // namespace
 
 void WaitTime(int16_t n) {
-    waitUnits(10.0, gnLRFLG == 1 ? 0.03 : 0.0, n);
+    waitUnits(10.0, waitsShort() ? 0.03 : 0.0, n);
 }
 
 void WaitTime100(int16_t n) {
     int wait = n;
-    if (gnLRFLG == 1) wait = std::max(0, n - 3);
+    if (waitsShort()) wait = std::max(0, n - 3);
     waitUnits(100.0, 0.0, wait);
 }
 
@@ -136,7 +138,7 @@ void WaitKey() {
         return click;
     };
     while (!(gnKeyCode == KEY_RETURN || gnKeyCode == KEY_NUMPAD0 || gnMouseButton == MB_LEFT ||
-             gnMode == MODE_END || (gnSkipEnable != 0 && gnSkipFlg != 0) || pressed()))
+             (gpClosing && gpClosing()) || (gnSkipEnable != 0 && gnSkipFlg != 0) || pressed()))
         DoEventsUntil(WAIT_FOR_EVENTS); // only the player's events end it
     ClearKey();
 }

@@ -19,23 +19,12 @@ int16_t TakeKeyPress();
 // Skip flags: Esc sets gnSkipFlg while gnSkipEnable is true.
 extern int16_t gnSkipEnable;
 extern int16_t gnSkipFlg;
-// The game mode; 9999 asks every loop to end.
-extern int16_t gnMode;
-// Game modes (gnMode) and sub-modes (gnSubMode).
-constexpr int16_t MODE_START = 0;     // create the layers, list the word files
-constexpr int16_t MODE_TITLE = 1000;  // the title and its menu
-constexpr int16_t MODE_DEMO = 1010;   // the idle demo: becomes MODE_COURSE with this sub-mode
-constexpr int16_t MODE_COURSE = 3000; // the course (one player, challenge, idle demo)
-constexpr int16_t SUBMODE_1P = 3100;  // sub-mode of the one-player and challenge course
-// The title menu's challenge: a one-player course with gnIsChallenge set.
-constexpr int16_t SUBMODE_CHALLENGE = 3400;
-constexpr int16_t MODE_OPTION = 5000; // the options screen
-constexpr int16_t MODE_MANUAL = 6000; // open the manual
-constexpr int16_t MODE_WEB = 7000;    // open the web page
-constexpr int16_t MODE_END = 9999;    // stop music and sound, end the program
-// The side that won the current typing race (set by the battle; 2 = neither).
-extern int16_t gnLRFLG;
-// Puts the input state, the mode and gnLRFLG back to their start values.
+// What the waits ask of the program that uses them; the game sets both, the data utility
+// neither. While gpClosing() is true every wait ends at once; while gpWaitsShort() is true
+// the timed waits of tenths and hundredths run 0.03 s short.
+extern bool (*gpClosing)();
+extern bool (*gpWaitsShort)();
+// Puts the input state back to its start values.
 void modCOMMON_Reset();
 
 // `rel` after `folder`, with exactly one separator between them.

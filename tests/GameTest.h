@@ -4,7 +4,7 @@
 // test passes the same alone, under ctest and in one process with all the others.
 #pragma once
 #include "datatool/modUTL.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Clock.h"
 #include "platform/TestSeams.h"
 #include <cmath>

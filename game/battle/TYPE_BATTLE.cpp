@@ -1,15 +1,15 @@
 #include "game/battle/TYPE_BATTLE.h"
 #include "common/modCOMMON.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modKANAINPUT.h"
-#include "game/battle/modROMAJI.h"
-#include "game/battle/modSTATS.h"
+#include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/typing/modKANAINPUT.h"
+#include "game/typing/modROMAJI.h"
+#include "game/typing/modSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
@@ -19,7 +19,6 @@
 #include <cmath>
 #include <set>
 
-std::string gsWordTitle;
 VbArray<tWord> gtWord(1, 0);
 int32_t gnWordCount = 0;
 int32_t gnWordPerLevel = 0;
@@ -99,7 +98,6 @@ int32_t drawOneTo(int32_t n) {
 } // namespace
 
 void TYPE_BATTLE_Reset() {
-    gsWordTitle.clear();
     gtWord.ReDim(1, 0);
     gnWordCount = 0;
     gnWordPerLevel = 0;

@@ -11,10 +11,9 @@ struct tWord {
     std::string sWord; // the word to type
     float nTime = 0;   // base seconds per character for the computer
 };
-extern std::string gsWordTitle; // theme title of the word file
-extern VbArray<tWord> gtWord;   // words 1..gnWordCount
-extern int32_t gnWordCount;     // words read from the current word file
-extern int32_t gnWordPerLevel;  // words per difficulty level (five levels)
+extern VbArray<tWord> gtWord;  // words 1..gnWordCount
+extern int32_t gnWordCount;    // words read from the current word file
+extern int32_t gnWordPerLevel; // words per difficulty level (five levels)
 
 // Exchange state.
 extern VbArray<int16_t> gnAtkKind; // ability of this exchange per side: 1 POW, 2 DEX, 3 MAG

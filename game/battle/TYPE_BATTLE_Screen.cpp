@@ -1,7 +1,7 @@
 // The battle screen: layout, redraw, gauges, card, stars, banners, flash and voices.
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modCOLOURS.h"

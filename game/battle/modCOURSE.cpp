@@ -2,7 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modENDING.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -20,7 +20,6 @@
 #include <cmath>
 #include <vector>
 
-int16_t gnStage = 0;
 int16_t gnLastStage = 4;
 std::string gsChallengeList;
 int32_t gnSkillWinCnt = 0;
@@ -107,7 +106,6 @@ PictureBox& battleField() {
 } // namespace
 
 void modCOURSE_Reset() {
-    gnStage = 0;
     gnLastStage = 4;
     gsChallengeList = "";
     gnSkillWinCnt = 0;

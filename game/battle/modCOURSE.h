@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// Stage of the battle being fought; 0 until the first course or story battle.
-extern int16_t gnStage;
 // Last stage of a course.
 extern int16_t gnLastStage;
 // Opponents of the challenge, one field per stage.

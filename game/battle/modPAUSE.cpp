@@ -1,9 +1,9 @@
 #include "game/battle/modPAUSE.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/core/GameState.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
 #include <memory>

@@ -3,7 +3,7 @@
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modENDING.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/script/modMENU.h"

@@ -3,7 +3,6 @@
 // screen, auto-pause, the colour set and the list of the game's keys. Every value is kept in
 // keyduel.ini and applied at once.
 #pragma once
-#include "game/media/modCOLOURS.h"
 #include "platform/Forms.h"
 #include <cstdint>
 #include <memory>

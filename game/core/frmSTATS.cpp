@@ -1,7 +1,7 @@
 #include "game/core/frmSTATS.h"
-#include "game/battle/modSTATS.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modCOLOURS.h"
+#include "game/typing/modSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "game/data/TYPE_CHRDATA.h"
 #include "common/modCOMMON.h"
-#include "game/battle/modCOURSE.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

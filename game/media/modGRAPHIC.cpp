@@ -1,6 +1,6 @@
 #include "game/media/modGRAPHIC.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "platform/Files.h"

@@ -1,5 +1,6 @@
 #include "game/media/modMENU_Box.h"
 #include "common/modCOMMON.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "platform/Clock.h"

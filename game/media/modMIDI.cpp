@@ -1,6 +1,6 @@
 #include "game/media/modMIDI.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

@@ -1,7 +1,7 @@
 // The character select screen: cursors, key sets, the mouse and the picks.
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modMIDI.h"

@@ -1,7 +1,7 @@
 #include "game/screens/modOption.h"
 #include "common/modCOMMON.h"
+#include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/media/modMIDI.h"

@@ -1,6 +1,6 @@
 #include "game/script/modANIME.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modSCRIPT.h"

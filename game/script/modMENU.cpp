@@ -1,6 +1,6 @@
 #include "game/script/modMENU.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 #include "platform/TextFile.h"

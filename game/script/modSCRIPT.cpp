@@ -2,7 +2,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modENDING.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"

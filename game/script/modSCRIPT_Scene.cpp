@@ -1,6 +1,6 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMENU_Box.h"

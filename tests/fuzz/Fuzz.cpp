@@ -1,5 +1,5 @@
 #include "Fuzz.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Forms.h"
 #include "platform/TestSeams.h"
 #include <cstdio>

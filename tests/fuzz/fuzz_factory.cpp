@@ -1,10 +1,10 @@
 // The factory settings TYPEINIT2.TXT of the data folder.
 #include "Fuzz.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 
 KEYDUEL_FUZZ_TARGET(factory) {
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     FuzzWrite("TYPEINIT2.TXT", data, size);
     SetDefault();
     FuzzRemove("TYPEINIT2.TXT");

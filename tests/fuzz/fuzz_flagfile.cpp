@@ -2,7 +2,7 @@
 #include "Fuzz.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include <fstream>
 
 KEYDUEL_FUZZ_TARGET(flagfile) {

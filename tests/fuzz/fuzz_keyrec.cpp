@@ -1,7 +1,7 @@
 // The keystroke record reader: a record it takes is whole, writes back to the same text, and
 // gives figures; anything else is refused without a crash or a box.
 #include "Fuzz.h"
-#include "game/battle/modKEYREC.h"
+#include "game/typing/modKEYREC.h"
 #include <cstdlib>
 
 KEYDUEL_FUZZ_TARGET(keyrec) {

@@ -1,11 +1,11 @@
 // The scenario table MAKEDATA.TXT of the project.
 #include "Fuzz.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/script/modMENU.h"
+#include "game/top/TYPE_MAIN.h"
 
 KEYDUEL_FUZZ_TARGET(makedata) {
     FuzzWrite("DUEL/MAKEDATA.TXT", data, size);
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     FuzzBegin();
     BuildScenario();
 }

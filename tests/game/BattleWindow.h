@@ -4,11 +4,11 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include <string>
 

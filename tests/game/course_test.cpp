@@ -6,9 +6,7 @@
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
@@ -19,6 +17,8 @@
 #include "game/screens/modLAYERS.h"
 #include "game/script/TYPE_STORY.h"
 #include "game/script/modMENU.h"
+#include "game/top/TYPE_MAIN.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/KeyCodes.h"
@@ -760,4 +760,3 @@ TEST_F(CourseRun, IdleTitleRunsOneDemoBattle) {
     EXPECT_EQ(plays("MUSIC05.MID"), 0);                  // no win message
     EXPECT_EQ(gsChrPoints, std::string(128, '0'));
 }
-

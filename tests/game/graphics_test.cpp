@@ -1,7 +1,7 @@
 #include "common/modCOMMON.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Forms.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"

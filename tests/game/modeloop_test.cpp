@@ -1,5 +1,5 @@
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Runtime.h"
@@ -53,7 +53,8 @@ TEST_F(ModeLoop, ManualAndWebPageOpenThenTheTitle) {
     EXPECT_EQ(opened[1], WEB_ADDRESS);
     ASSERT_EQ(boxes.size(), 2u); // none while the opener worked
     EXPECT_NE(boxes[0].text.find("マニュアルを開けませんでした。"), std::string::npos);
-    EXPECT_NE(boxes[0].text.find(data.str() + "/PROJ/MAN.HTML"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(data.str() + "/PROJ/MAN.HTML"), std::string::npos)
+        << boxes[0].text;
     EXPECT_NE(boxes[1].text.find(WEB_ADDRESS), std::string::npos) << boxes[1].text;
     EXPECT_EQ(boxes[1].style, int(MB_EXCLAMATION));
 }

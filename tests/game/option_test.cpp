@@ -4,8 +4,8 @@
 #include "MessageBoxes.h"
 #include "TempDir.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/screens/modOption.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -123,7 +123,7 @@ TEST_F(OptionTest, BoxStaysUpThroughRepeatedEnter) {
     };
     for (double t : {0.30, 0.35, 0.40, 0.45}) script.at(t, [&] { tap("Return"); });
     for (double t : {3.5, 3.6, 3.7, 3.8}) script.at(t, [&] { tap("Down"); }); // past 設定
-    script.at(3.9, [&] { tap("Return"); }); // もどる
+    script.at(3.9, [&] { tap("Return"); });                                   // もどる
     int hidden = 0;
     std::vector<std::string> shown;
     script.everyTick = [&] {

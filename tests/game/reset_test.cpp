@@ -8,11 +8,8 @@
 #include "datatool/modUTL.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modPAUSE.h"
-#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modCOLOURS.h"
@@ -26,6 +23,9 @@
 #include "game/script/modMENU.h"
 #include "game/script/modSCRIPT.h"
 #include "game/script/modSCRIPT_Scene.h"
+#include "game/top/TYPE_MAIN.h"
+#include "game/typing/modKANAINPUT.h"
+#include "game/typing/modSTATS.h"
 #include "tests/ChildProcess.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
@@ -119,11 +119,13 @@ const std::vector<Variable>& variables() {
         VAR(gnMouseClickIndex, gnMouseClickIndex = 2),
         VAR(gnSkipEnable, gnSkipEnable = VB_TRUE),
         VAR(gnSkipFlg, gnSkipFlg = VB_TRUE),
-        VAR(gnMode, gnMode = MODE_END),
-        VAR(gnLRFLG, gnLRFLG = 1),
         // frmFILESEL
         VAR(gsFileSel, gsFileSel = "/tmp"),
-        // TYPE_MAIN
+        // GameState
+        VAR(gnMode, gnMode = MODE_END),
+        VAR(gnLRFLG, gnLRFLG = 1),
+        VAR(gnStage, gnStage = 3),
+        VAR(gsWordTitle, gsWordTitle = "K"),
         VAR(gnSubMode, gnSubMode = SUBMODE_1P),
         VAR(gnIsChallenge, gnIsChallenge = VB_TRUE),
         VAR(gsDataPath, gsDataPath = "/data"),
@@ -192,7 +194,6 @@ const std::vector<Variable>& variables() {
         VAR(gnStoryLabel, gnStoryLabel = 2),
         VAR(gtStoryScr, gtStoryScr.sText.ReDim(0, 2)),
         // TYPE_BATTLE with its hit resolution and loop
-        VAR(gsWordTitle, gsWordTitle = "K"),
         VAR(gtWord, gtWord.ReDim(1, 5)),
         VAR(gnWordCount, gnWordCount = 5),
         VAR(gnWordPerLevel, gnWordPerLevel = 1),
@@ -235,7 +236,6 @@ const std::vector<Variable>& variables() {
         VAR(gnEffectVolume, gnEffectVolume = 30),
         VAR(gbAutoPause, gbAutoPause = false),
         // modCOURSE
-        VAR(gnStage, gnStage = 3),
         VAR(gnLastStage, gnLastStage = 5),
         VAR(gsChallengeList, gsChallengeList = "20,10"),
         VAR(gnSkillWinCnt, gnSkillWinCnt = 2),

@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/TextFile.h"
 #include "tests/ChildProcess.h"
 #include "tests/GameTest.h"
@@ -40,7 +40,7 @@ std::string settingPath() {
 }
 
 void prepareSettings() {
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     gsInitID = "KEYDUEL KILL TEST";
     gtSetting.nWait = 3;
     gtSetting.nNanido = 1;

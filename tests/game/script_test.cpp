@@ -2,7 +2,6 @@
 // every statement family, and the runtime errors that end a run.
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
@@ -11,6 +10,7 @@
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
 #include "game/script/modSCRIPT.h"
+#include "game/top/TYPE_MAIN.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"

@@ -7,14 +7,16 @@
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
-#include "game/battle/modKANAINPUT.h"
+#include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/core/modEXTRA.h"
+#include "game/media/modCOLOURS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modOption.h"
+#include "game/top/TYPE_MAIN.h"
+#include "game/typing/modKANAINPUT.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Midi.h"
@@ -31,7 +33,7 @@ struct SettingsTest : GameTest {
     void SetUp() override {
         data.write("MUSIC/MUSIC02.MID", audiofix::OneNoteMidi(0.5, 1.0));
         data.write("WAV/SE0002.WAV", audiofix::SineWav(0.05));
-        TYPE_MAIN_Reset();
+        GameState_Reset();
         TYPE_BATTLE_Reset();
         modCOMMON_Reset();
         frmSETTINGS_Reset();

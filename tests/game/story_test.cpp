@@ -6,9 +6,7 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modROMAJI.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/TYPE_MAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
@@ -17,6 +15,8 @@
 #include "game/script/modCompile.h"
 #include "game/script/modSCRIPT.h"
 #include "game/script/modSCRIPT_Scene.h"
+#include "game/top/TYPE_MAIN.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -287,7 +287,7 @@ struct DemoStories : GameTest {
         ASSERT_TRUE(DemoFolderWritten());
         m = &ShownMainWindow();
         modCOMMON_Reset();
-        TYPE_MAIN_Reset();
+        GameState_Reset();
         TYPE_STORY_Reset();
         TYPE_BATTLE_Reset();
         gsDataPath = KEYDUEL_DEMO_DIR;

@@ -1,7 +1,7 @@
 // The demo data folder as a whole: every file the game or the data utility looks for is
 // there, in a form it can read, and two runs of the generator write the same bytes.
-#include "game/battle/modKANA.h"
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modKANA.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Strings.h"
 #include "tests/mkdemo/DemoTree.h"
 #include "tools/mkdemo/Roster.h"

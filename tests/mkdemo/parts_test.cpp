@@ -1,5 +1,5 @@
 // The generator's building blocks, where a fault would spread through the whole set.
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/TextFile.h"
 #include "tests/TempDir.h"
 #include "tools/mkdemo/BmpFile.h"

@@ -16,7 +16,8 @@ namespace {
 const std::regex
     HOST_INCLUDE(R"(^\s*#\s*include\s*[<"](Q\w*|qt\w*|q\w+\.h|SDL\w*(\.h)?|SDL2/[^>"]*)[>"/])");
 // Headers that only platform/ itself or tests may include.
-const std::regex SEAM_INCLUDE(R"(^\s*#\s*include\s*["<]platform/(TestSeams|SurfaceImage)\.h[">])");
+const std::regex
+    SEAM_INCLUDE(R"(^\s*#\s*include\s*["<]platform/(TestSeams|SurfaceImage|FormsHost)\.h[">])");
 
 bool isSource(const fs::path& p) {
     std::string e = p.extension().string();
@@ -88,4 +89,159 @@ TEST(Layering, ProgramCodeIncludesNeitherQtNorSdlNorTheTestSeams) {
 TEST(Layering, TestsIncludeNeitherQtNorSdlOutsideTheGeneratorsTests) {
     auto host = offenders(fs::path(KEYDUEL_SOURCE_DIR) / "tests", HOST_INCLUDE, "tests/mkdemo/");
     EXPECT_TRUE(host.empty()) << "Qt or SDL in the tests:" << joined(host);
+}
+
+// Includes point downwards: each folder of the program may include the folders of its row
+// and nothing else. A file belongs to the longest folder of the table its path starts with,
+// and so does the header it includes.
+namespace {
+struct Row {
+    const char* folder;
+    std::vector<std::string> may;
+};
+// platform/ and common/ at the bottom; then the game's core (its state, start-up files and
+// main window), data and media; then the typing and the scripts; the screens; the battle and
+// the course; and the top of the game (mode loop, command line, checker) above them all.
+const std::vector<Row> DIRECTION = {
+    {"platform", {"platform"}},
+    {"common", {"platform", "common"}},
+    {"net", {"platform", "common", "net"}},
+    {"game/core", {"platform", "common", "game/core"}},
+    {"game/data", {"platform", "common", "game/core", "game/data"}},
+    {"game/media", {"platform", "common", "game/core", "game/data", "game/media"}},
+    {"game/typing", {"platform", "common", "game/core", "game/data", "game/typing"}},
+    {"game/script", {"platform", "common", "game/core", "game/data", "game/media", "game/script"}},
+    {"game/screens",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/screens"}},
+    {"game/battle",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle"}},
+    {"game/top",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/top"}},
+    {"datatool", {"platform", "common", "datatool"}},
+    {"tools/relay", {"platform", "common", "net", "tools/relay"}},
+};
+
+// Upward includes the tree still has, each by file and the folder it reaches up to. The
+// moves of the layers empty this list; an entry no longer needed fails the test too.
+struct Exception {
+    const char* file;
+    const char* reaches;
+};
+const std::vector<Exception> TODAYS_EXCEPTIONS = {
+    // The start-up files and the main window call up into the battle, media, scripts and
+    // the typing.
+    {"game/core/TYPE_INIT.cpp", "game/battle"},
+    {"game/core/TYPE_INIT.cpp", "game/media"},
+    {"game/core/TYPE_INIT.cpp", "game/script"},
+    {"game/core/frmMAIN.cpp", "game/battle"},
+    {"game/core/frmMAIN.cpp", "game/media"},
+    {"game/core/frmMAIN.cpp", "game/typing"},
+    {"game/core/frmSTATS.cpp", "game/media"},
+    {"game/core/frmSTATS.cpp", "game/typing"},
+    // The settings window sets what the battle, the sound and the typing read.
+    {"game/core/frmSETTINGS.cpp", "game/battle"},
+    {"game/core/frmSETTINGS.cpp", "game/media"},
+    {"game/core/frmSETTINGS.cpp", "game/typing"},
+    // Script commands and the story start battles, the title and the select.
+    {"game/script/TYPE_STORY.cpp", "game/battle"},
+    {"game/script/modSCRIPT.cpp", "game/battle"},
+    {"game/script/modSCRIPT.cpp", "game/screens"},
+};
+
+const Row* rowOf(const std::string& path) {
+    const Row* best = nullptr;
+    size_t bestLen = 0;
+    for (const Row& r : DIRECTION) {
+        std::string f = std::string(r.folder) + "/";
+        if (path.rfind(f, 0) == 0 && f.size() > bestLen) best = &r, bestLen = f.size();
+    }
+    return best;
+}
+
+bool mayInclude(const std::string& file, const std::string& header) {
+    const Row* from = rowOf(file);
+    const Row* to = rowOf(header);
+    if (!from || !to) return false;
+    for (const std::string& f : from->may)
+        if (f == to->folder) return true;
+    return false;
+}
+
+const std::regex QUOTED_INCLUDE(R"re(^\s*#\s*include\s*"([^"]+)")re");
+
+struct Upward {
+    std::string where; // file:line: the include
+    std::string file;
+    std::string reaches;
+};
+
+// Every #include "..." of the program's sources that goes against the table.
+std::vector<Upward> upwardIncludes() {
+    const fs::path root = KEYDUEL_SOURCE_DIR;
+    std::vector<Upward> out;
+    for (const Row& r : DIRECTION) {
+        if (!fs::is_directory(root / r.folder)) continue;
+        for (auto& entry : fs::recursive_directory_iterator(root / r.folder)) {
+            if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+            std::string rel = fs::relative(entry.path(), root).string();
+            if (rowOf(rel) != &r) continue; // a deeper row of the table has it
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch m;
+            for (int n = 1; std::getline(in, line); ++n) {
+                if (!std::regex_search(line, m, QUOTED_INCLUDE) || mayInclude(rel, m[1])) continue;
+                const Row* to = rowOf(m[1]);
+                out.push_back({rel + ":" + std::to_string(n) + ": " + line, rel,
+                               to ? to->folder : "(a folder not in the table)"});
+            }
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(Layering, TheDirectionTableAllowsDownwardIncludesOnly) {
+    struct Case {
+        const char* file;
+        const char* header;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"game/data/TYPE_CHRDATA.cpp", "game/core/TYPE_MAIN_State.h", true},
+        {"game/data/TYPE_CHRDATA.cpp", "game/battle/modCOURSE.h", false},
+        {"game/media/modGRAPHIC.cpp", "game/top/TYPE_MAIN.h", false},
+        {"game/battle/modCOURSE.cpp", "game/screens/TYPE_CHRSELECT.h", true},
+        {"game/screens/modTitle.cpp", "game/battle/TYPE_BATTLE.h", false},
+        {"game/typing/modROMAJI.cpp", "game/battle/TYPE_BATTLE.h", false},
+        {"game/top/TYPE_MAIN.cpp", "game/battle/modCOURSE.h", true},
+        {"common/modCOMMON.cpp", "game/core/TYPE_MAIN_State.h", false},
+        {"common/modCOMMON.cpp", "platform/Forms.h", true},
+        {"platform/Forms.cpp", "common/modCOMMON.h", false},
+        {"datatool/modUTL.cpp", "common/modDATAPATH.h", true},
+        {"datatool/modUTL.cpp", "game/core/TYPE_MAIN_State.h", false},
+        {"game/data/TYPE_CHRDATA.cpp", "elsewhere/Thing.h", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayInclude(c.file, c.header), c.allowed) << c.file << " includes " << c.header;
+}
+
+TEST(Layering, IncludesPointDownwardsOnly) {
+    std::vector<std::string> against;
+    std::vector<bool> used(TODAYS_EXCEPTIONS.size(), false);
+    for (const Upward& u : upwardIncludes()) {
+        bool excepted = false;
+        for (size_t i = 0; i < TODAYS_EXCEPTIONS.size(); ++i)
+            if (u.file == TODAYS_EXCEPTIONS[i].file && u.reaches == TODAYS_EXCEPTIONS[i].reaches)
+                excepted = used[i] = true;
+        if (!excepted) against.push_back(u.where + "  (reaches up to " + u.reaches + ")");
+    }
+    EXPECT_TRUE(against.empty()) << "includes against the direction table:" << joined(against);
+    std::vector<std::string> stale;
+    for (size_t i = 0; i < TODAYS_EXCEPTIONS.size(); ++i)
+        if (!used[i])
+            stale.push_back(std::string(TODAYS_EXCEPTIONS[i].file) + " -> " +
+                            TODAYS_EXCEPTIONS[i].reaches);
+    EXPECT_TRUE(stale.empty()) << "exceptions no longer needed (remove them):" << joined(stale);
 }

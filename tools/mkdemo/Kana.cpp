@@ -1,6 +1,6 @@
 #include "tools/mkdemo/Kana.h"
-#include "game/battle/modKANA.h"
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modKANA.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Strings.h"
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "tools/mkdemo/WordFiles.h"
-#include "game/battle/modKANA.h"
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modKANA.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Strings.h"
 #include "tools/mkdemo/DemoWriter.h"
 #include <algorithm>

@@ -1,10 +1,8 @@
-#include "game/core/TYPE_MAIN.h"
+#include "game/top/TYPE_MAIN.h"
 #include "common/frmFILESEL.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
-#include "game/battle/modKANAINPUT.h"
 #include "game/battle/modPAUSE.h"
-#include "game/battle/modSTATS.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
@@ -24,48 +22,18 @@
 #include "game/script/modMENU.h"
 #include "game/script/modSCRIPT.h"
 #include "game/script/modSCRIPT_Scene.h"
+#include "game/typing/modKANAINPUT.h"
+#include "game/typing/modSTATS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include <cstdio>
-
-int16_t gnSubMode = 0;
-int16_t gnIsChallenge = 0;
-std::string gsDataPath;
-std::string gsProject;
-tSetting gtSetting;
-int32_t gnKidoKaisu = 0;
-std::string gsInitID;
-int16_t gnInitDone = 0;
-tFlgData gtFlgData;
-int16_t gnMaxChr = 0;
-std::string gsChrUse;
-int16_t gnSelMax = 0;
-std::string gsSelUse;
-std::string gsChrPoints;
-
-void TYPE_MAIN_Reset() {
-    gnSubMode = 0;
-    gnIsChallenge = 0;
-    gsDataPath.clear();
-    gsProject.clear();
-    gtSetting = tSetting{};
-    gnKidoKaisu = 0;
-    gsInitID.clear();
-    gnInitDone = 0;
-    gtFlgData = tFlgData{};
-    gnMaxChr = 0;
-    gsChrUse.clear();
-    gnSelMax = 0;
-    gsSelUse.clear();
-    gsChrPoints.clear();
-}
 
 void ResetGameState() {
     // Common modules.
     modCOMMON_Reset();
     frmFILESEL_Reset();
     // Game state, start-up files, media, data.
-    TYPE_MAIN_Reset();
+    GameState_Reset();
     TYPE_INIT_Reset();
     modGRAPHIC_Reset();
     modWAVEMIX_Reset();
@@ -89,9 +57,6 @@ void ResetGameState() {
     TYPE_CHRSELECT_Reset();
     frmSETTINGS_Reset();
 }
-
-const char* const WEB_ADDRESS = "https://keyduel.example.org/";
-const char* const MAIN_CAPTION = "STAR LANCER vs QUELMAR ALL STARS";
 
 namespace {
 // The outer size of the window in twips, and the client area a window of that size has.

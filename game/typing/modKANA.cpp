@@ -1,4 +1,4 @@
-#include "game/battle/modKANA.h"
+#include "game/typing/modKANA.h"
 #include "platform/Strings.h"
 
 bool IsHiragana(char32_t c) {

@@ -1,5 +1,5 @@
-#include "game/battle/modROMAJI.h"
-#include "game/battle/modKANA.h"
+#include "game/typing/modROMAJI.h"
+#include "game/typing/modKANA.h"
 #include "platform/Strings.h"
 #include <algorithm>
 #include <string_view>

@@ -5,7 +5,7 @@
 // The per-key fields (sequence, microseconds, key, judgement) are those a key stream between
 // two machines carries as well, so the same record can describe a duel's keys.
 #pragma once
-#include "game/battle/modSTATS.h"
+#include "game/typing/modSTATS.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "game/battle/modKANAINPUT.h"
-#include "game/battle/modKANA.h"
-#include "game/battle/modROMAJI.h"
+#include "game/typing/modKANAINPUT.h"
 #include "game/core/modEXTRA.h"
+#include "game/typing/modKANA.h"
+#include "game/typing/modROMAJI.h"
 #include "platform/Strings.h"
 #include <algorithm>
 #include <unordered_map>

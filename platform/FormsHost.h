@@ -1,0 +1,118 @@
+// The toolkit's side of the windows and controls, shared by the platform's window files only.
+#pragma once
+#include "platform/Forms.h"
+#include "platform/SurfaceImage.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <set>
+#include <string>
+
+struct Widget {
+    QWidget* q = nullptr;
+    Control* control = nullptr;
+    Form* form = nullptr;
+    Surface* surface = nullptr;
+    uint64_t shownGen = ~0ull;
+    virtual ~Widget() = default;
+
+    static int button(Qt::MouseButton b) {
+        switch (b) {
+        case Qt::LeftButton: return MB_LEFT;
+        case Qt::RightButton: return MB_RIGHT;
+        case Qt::MiddleButton: return MB_MIDDLE;
+        default: return 0;
+        }
+    }
+    void mouseDown(QMouseEvent* e) {
+        lastPos = e->position();
+        int b = button(e->button());
+        if (control && control->onMouseDown && control->Enabled()) control->onMouseDown(b);
+        if (form && form->onMouseDown) form->onMouseDown(b);
+    }
+    void mouseUp(QMouseEvent* e) {
+        lastPos = e->position();
+        int b = button(e->button());
+        if (control && control->onMouseUp && control->Enabled()) control->onMouseUp(b);
+        if (form && form->onMouseUp) form->onMouseUp(b);
+    }
+    // The toolkit may repeat a move where the pointer already was (a scaled window's scene
+    // does around presses); the player has not moved, so it is not passed on.
+    QPointF lastPos{-1e9, -1e9};
+    void mouseMove(QMouseEvent* e) {
+        if (e->position() == lastPos) return;
+        lastPos = e->position();
+        if (control && control->onMouseMove) control->onMouseMove();
+    }
+};
+
+// Wraps a toolkit widget class so that its mouse events reach the control.
+template <typename Base> struct Hooked : Base, Widget {
+    template <typename... A> explicit Hooked(A&&... a) : Base(std::forward<A>(a)...) {
+        q = this;
+        this->setMouseTracking(true);
+    }
+    // A control keeps its mouse events: they never reach the control or window beneath.
+    void mousePressEvent(QMouseEvent* e) override {
+        Base::mousePressEvent(e);
+        mouseDown(e);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        mouseUp(e);
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Base::mouseMoveEvent(e);
+        mouseMove(e);
+        e->accept();
+    }
+};
+
+// A widget that shows a surface.
+struct SurfaceWidget : Hooked<QWidget> {
+    using Hooked<QWidget>::Hooked;
+    bool border = false;
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (surface) PaintSurface(p, *surface);
+        if (border) {
+            p.setPen(Qt::black);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        if (surface) shownGen = surface->generation();
+    }
+};
+
+inline void applyFont(QWidget* w, const Font& f) {
+    w->setFont(QtFont(f));
+}
+
+inline void setColours(QWidget* w, uint32_t back, uint32_t fore, bool fill) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QtColour(back));
+    pal.setColor(QPalette::Base, QtColour(back));
+    pal.setColor(QPalette::Button, QtColour(back));
+    pal.setColor(QPalette::WindowText, QtColour(fore));
+    pal.setColor(QPalette::Text, QtColour(fore));
+    pal.setColor(QPalette::ButtonText, QtColour(fore));
+    w->setPalette(pal);
+    w->setAutoFillBackground(fill);
+}
+
+namespace formsHost {
+extern QApplication* app;
+extern std::string appTitle;
+extern std::set<Widget*> liveSurfaces; // shown surfaces, repainted when their bitmap changed
+// What the window shows on the screen: its scaled view, or the window itself.
+QWidget* topOf(const Form& f);
+// Takes a window's own keys for its scale; true when the key was one of them.
+bool pixelKey(Form* form, QKeyEvent* k);
+// The program's code of a toolkit key, 0 for a key it has none for.
+int virtualKey(const QKeyEvent* e);
+// Lets the window see every key before its controls do.
+void installPreview(Form* f, QWidget* q);
+} // namespace formsHost
