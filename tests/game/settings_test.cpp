@@ -22,11 +22,13 @@
 #include "platform/Midi.h"
 #include "platform/TestSeams.h"
 #include "platform/WaveMix.h"
+#include "tests/ConfigScope.h"
 #include "tests/GameTest.h"
 #include <gtest/gtest.h>
 
 namespace {
 struct SettingsTest : GameTest {
+    ConfigScope config; // what the window keeps in keyduel.ini stays out of the other tests
     TempDir data;
     NoMessageBoxes noBoxes;
     std::string cwd = CurrentDir();
