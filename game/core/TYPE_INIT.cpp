@@ -1,4 +1,5 @@
 #include "game/core/TYPE_INIT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
@@ -17,6 +18,10 @@ VbArray<std::string> gsTextFile{1, 0};
 int16_t gnTextCount = 0;
 
 namespace {
+StartValues startValues(gtProject, gsTextFile, gnTextCount);
+} // namespace
+
+namespace {
 const char* const SETTING_FILE = "QUELVAVUZO2.TXT";
 const char* const FLAG_FILE = "TYPEDATA2.TXT";
 const char* const PROJECT_LIST = "PROJVAVUZO2.TXT";
@@ -32,9 +37,7 @@ int16_t nInitSpare = 0;
 } // namespace
 
 void TYPE_INIT_Reset() {
-    gtProject.ReDim(1, 0);
-    gsTextFile.ReDim(1, 0);
-    gnTextCount = 0;
+    startValues.Restore();
     nInitSpare = 0;
 }
 

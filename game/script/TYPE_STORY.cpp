@@ -1,4 +1,5 @@
 #include "game/script/TYPE_STORY.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/core/GameState.h"
@@ -13,13 +14,12 @@ int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
 namespace {
+StartValues startValues(gnStoryNo, gnStoryLabel, gtStoryScr);
 std::string storyFile; // the file LoadStory compiled last, for the run's error box
 } // namespace
 
 void TYPE_STORY_Reset() {
-    gnStoryNo = 0;
-    gnStoryLabel = 0;
-    gtStoryScr = tScript{};
+    startValues.Restore();
     storyFile.clear();
 }
 

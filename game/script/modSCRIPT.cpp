@@ -1,4 +1,5 @@
 #include "game/script/modSCRIPT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modENDING.h"
@@ -24,10 +25,12 @@ VbArray<int16_t> gnScrStack{0, 1};
 int16_t gnScrErrorPc = -1;
 int16_t gnScrQuietPc = -1;
 
+namespace {
+StartValues startValues(gnScrStack, gnScrErrorPc, gnScrQuietPc);
+} // namespace
+
 void modSCRIPT_Reset() {
-    gnScrStack.ReDim(0, 1);
-    gnScrErrorPc = -1;
-    gnScrQuietPc = -1;
+    startValues.Restore();
 }
 
 namespace {
