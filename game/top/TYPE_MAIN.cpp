@@ -2,6 +2,7 @@
 #include "common/frmFILESEL.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modENDING.h"
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
@@ -59,6 +60,26 @@ void ResetGameState() {
 }
 
 namespace {
+// The lower layers' seams, set before anything runs: what the start-up files ask of the
+// battle, the pictures and the scenario table, and the story's battles.
+const bool seamsSet = [] {
+    gpApplyKeptChrPoints = ApplyKeptChrPoints;
+    gpBuildScenario = BuildScenario;
+    gpForgetWords = [] {
+        gnWordCount = 0;
+        gnWordPerLevel = 0;
+    };
+    gpFindPicFile = FindPicFile;
+    gpSetBack = SetBack;
+    gpStoryBattle = [](int16_t winsNeeded, int16_t turnLimit, const std::string(&alg)[2]) {
+        gnWinsNeeded = winsNeeded;
+        gnTurnLimit = turnLimit;
+        for (int side = 0; side <= 1; ++side) gsAlgOverride(side) = alg[side];
+        return Main_Battle();
+    };
+    return true;
+}();
+
 // The outer size of the window in twips, and the client area a window of that size has.
 constexpr double WINDOW_WIDTH_TWIPS = 8820;
 constexpr double WINDOW_HEIGHT_TWIPS = 6570;

@@ -132,9 +132,6 @@ struct Exception {
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
     // The start-up files and the main window call up into the battle, media, scripts and
     // the typing.
-    {"game/core/TYPE_INIT.cpp", "game/battle"},
-    {"game/core/TYPE_INIT.cpp", "game/media"},
-    {"game/core/TYPE_INIT.cpp", "game/script"},
     {"game/core/frmMAIN.cpp", "game/battle"},
     {"game/core/frmMAIN.cpp", "game/media"},
     {"game/core/frmMAIN.cpp", "game/typing"},
@@ -145,7 +142,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/core/frmSETTINGS.cpp", "game/media"},
     {"game/core/frmSETTINGS.cpp", "game/typing"},
     // Script commands and the story start battles, the title and the select.
-    {"game/script/TYPE_STORY.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/battle"},
     {"game/script/modSCRIPT.cpp", "game/screens"},
 };
