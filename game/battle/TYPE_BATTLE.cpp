@@ -225,6 +225,13 @@ void InputMethodChanged() {
     updateGuide();
 }
 
+void ToggleInputMethod() {
+    SetInputMethod(InputMethod() == INPUT_KANA ? INPUT_ROMAJI : INPUT_KANA);
+    if (frmMAIN) frmMAIN->txtINPUT(0).SetInputMethod(InputMethod() != INPUT_KANA);
+    InputMethodChanged();
+    ShowNotice("入力方式: " + InputMethodCaption(InputMethod()) + "（F4 で切り替え）");
+}
+
 void ToggleRomajiGuide() {
     gnRomajiGuide = guideOn() ? VB_FALSE : VB_TRUE;
     SaveExtraSetting("Romaji", "Guide", gnRomajiGuide == VB_TRUE ? "1" : "0");

@@ -1,5 +1,6 @@
 #include "game/top/TYPE_MAIN.h"
 #include "common/frmFILESEL.h"
+#include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modENDING.h"
@@ -27,6 +28,7 @@
 #include "game/typing/modSTATS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include <cstdio>
 
 void ResetGameState() {
@@ -60,8 +62,37 @@ void ResetGameState() {
 }
 
 namespace {
+// The main window's keys for the battle and the typing. Pause, or P with Ctrl held (P alone
+// is a letter of romaji), pauses a battle, and the game sees no press; F2 shows or hides the
+// romaji guide and F4 switches the way of typing, once per press, not per repeat.
+bool battleKey(int16_t keyCode) {
+    if (keyCode == KEY_PAUSE || (keyCode == KEY_A + ('P' - 'A') && gnKeyDown == KEY_CONTROL)) {
+        if (PauseAllowed()) {
+            PauseBattle();
+            return true;
+        }
+    }
+    if (keyCode == KEY_F2) {
+        ToggleRomajiGuide();
+    } else if (keyCode == KEY_F4 && keyCode != gnKeyDown) {
+        ToggleInputMethod();
+    }
+    return false;
+}
+
+// The person's entry box composes romaji into the kana of the word being typed; in kana
+// mode it composes from the keys' places instead, with no input method.
+void setUpEntryBox(TextBox& box) {
+    box.onChange = TypeEntryChange;
+    box.onKeyPress = [](const KeyEvent& k) {
+        return TypeEntryKey(int16_t(k.key), k.command ? 0 : k.position, k.shift);
+    };
+    box.SetInputMethod(InputMethod() != INPUT_KANA);
+}
+
 // The lower layers' seams, set before anything runs: what the start-up files ask of the
-// battle, the pictures and the scenario table, and the story's battles.
+// battle, the pictures and the scenario table, the story's battles, and what the main
+// window's keys, clicks, timer and close ask of the battle, the typing and the sound.
 const bool seamsSet = [] {
     gpApplyKeptChrPoints = ApplyKeptChrPoints;
     gpBuildScenario = BuildScenario;
@@ -71,6 +102,15 @@ const bool seamsSet = [] {
     };
     gpFindPicFile = FindPicFile;
     gpSetBack = SetBack;
+    gpInputTaken = PauseTakesInput;
+    gpKeyTaken = battleKey;
+    gpSetUpEntryBox = setUpEntryBox;
+    gpFocusChange = PauseOnFocusChange;
+    gpMusicTimer = tmrMUSIC_Timer;
+    gpCloseSound = [] {
+        StopMidi();
+        CloseMixer();
+    };
     gpStoryBattle = [](int16_t winsNeeded, int16_t turnLimit, const std::string(&alg)[2]) {
         gnWinsNeeded = winsNeeded;
         gnTurnLimit = turnLimit;

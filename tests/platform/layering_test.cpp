@@ -132,9 +132,6 @@ struct Exception {
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
     // The start-up files and the main window call up into the battle, media, scripts and
     // the typing.
-    {"game/core/frmMAIN.cpp", "game/battle"},
-    {"game/core/frmMAIN.cpp", "game/media"},
-    {"game/core/frmMAIN.cpp", "game/typing"},
     {"game/core/frmSTATS.cpp", "game/media"},
     {"game/core/frmSTATS.cpp", "game/typing"},
     // The settings window sets what the battle, the sound and the typing read.
