@@ -90,6 +90,28 @@ void setUpEntryBox(TextBox& box) {
     box.SetInputMethod(InputMethod() != INPUT_KANA);
 }
 
+// The ginit statement's screens: 0 every layer cleared, text cell hidden; 1 every layer
+// cleared, text cell shown; 2 nothing cleared, text cell shown; 3 the title's layers; 4 the
+// select panel.
+void screenInit(int16_t kind) {
+    switch (kind) {
+    case 0:
+        InitBattle();
+        SetBattleLayout();
+        break;
+    case 1:
+        InitBattle();
+        SetBattleLayout(std::nullopt, true);
+        break;
+    case 2:
+        InitBattle();
+        SetBattleLayout(true, true);
+        break;
+    case 3: InitGamen(true); break;
+    case 4: SetSelectPanel(true, true); break;
+    }
+}
+
 // The lower layers' seams, set before anything runs: what the start-up files ask of the
 // battle, the pictures and the scenario table, the story's battles, and what the main
 // window's keys, clicks, timer and close ask of the battle, the typing and the sound.
@@ -107,6 +129,10 @@ const bool seamsSet = [] {
     gpSetUpEntryBox = setUpEntryBox;
     gpFocusChange = PauseOnFocusChange;
     gpMusicTimer = tmrMUSIC_Timer;
+    gpScreenInit = screenInit;
+    gpFlashScreen = FlashScreen;
+    gpSideHP = [](int16_t side) -> int16_t& { return gnHP(side); };
+    gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
     gpCloseSound = [] {
         StopMidi();
         CloseMixer();

@@ -139,8 +139,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/core/frmSETTINGS.cpp", "game/media"},
     {"game/core/frmSETTINGS.cpp", "game/typing"},
     // Script commands and the story start battles, the title and the select.
-    {"game/script/modSCRIPT.cpp", "game/battle"},
-    {"game/script/modSCRIPT.cpp", "game/screens"},
 };
 
 const Row* rowOf(const std::string& path) {
