@@ -130,8 +130,8 @@ struct Exception {
     const char* reaches;
 };
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The start-up files and the main window call up into the battle, media, scripts and
-    // the typing.
+    // The statistics window shows the typing's tallies and records, in the colour set's
+    // plot colours: their types, not only calls.
     {"game/core/frmSTATS.cpp", "game/media"},
     {"game/core/frmSTATS.cpp", "game/typing"},
     // The settings window sets what the battle, the sound and the typing read.
