@@ -1,4 +1,5 @@
 #include "common/frmFILESEL.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "platform/Files.h"
@@ -8,8 +9,12 @@
 tFrmFILESEL* frmFILESEL = nullptr;
 std::string gsFileSel;
 
+namespace {
+StartValues startValues(gsFileSel);
+} // namespace
+
 void frmFILESEL_Reset() {
-    gsFileSel.clear();
+    startValues.Restore();
 }
 const char* const TOOL_TITLE = "HOKANTOOL";
 

@@ -1,4 +1,5 @@
 #include "common/modCOMMON.h"
+#include "common/StartValues.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -17,20 +18,17 @@ int16_t gnMouseClick = 0;
 int16_t gnMouseClickIndex = -1;
 int16_t gnSkipEnable = 0;
 int16_t gnSkipFlg = 0;
+
+namespace {
+StartValues startValues(gsInputQue, gnKeyCode, gnMouseButton, gnMouseIndex, gsKeyPress, gnKeyDown,
+                        gnMouseClick, gnMouseClickIndex, gnSkipEnable, gnSkipFlg);
+} // namespace
+
 bool (*gpClosing)() = nullptr;
 bool (*gpWaitsShort)() = nullptr;
 
 void modCOMMON_Reset() {
-    gsInputQue.clear();
-    gnKeyCode = 0;
-    gnMouseButton = 0;
-    gnMouseIndex = 0;
-    gsKeyPress.clear();
-    gnKeyDown = 0;
-    gnMouseClick = 0;
-    gnMouseClickIndex = -1;
-    gnSkipEnable = 0;
-    gnSkipFlg = 0;
+    startValues.Restore();
 }
 
 std::string PathJoin(const std::string& folder, const std::string& rel) {

@@ -4,16 +4,12 @@
 # first attack and its endless loop; the game must still answer the window (F10 shows the
 # debug window) and end when the window is closed.
 set -euo pipefail
+source "$(dirname "$0")/game_under_x.sh"
 game=$1
 demo=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config
-export XDG_DATA_HOME=$work/home
-export SDL_AUDIODRIVER=dummy
+make_work
 # The idle demo starts after 15 s at the title: a twentieth of that here.
 export KEYDUEL_TIME_SCALE=20
-mkdir -p "$XDG_CONFIG_HOME"
 cp -r "$demo" "$work/data"
 # Behind every label of every battle script: a flag, a picture cell, and a jump back.
 python3 - "$work/data/DUEL" <<'PY'
@@ -28,16 +24,12 @@ for path in glob.glob(sys.argv[1] + "/SCR*.TXT"):
             out += [b"flg 1,1", b"chrput 1,0,0,0,100,100,3", b"goto %d" % label]
     open(path, "wb").write(b"\r\n".join(out))
 PY
-printf '[QUELVAVUZO2]\nDATAPATH=%s\n' "$work/data" > "$XDG_CONFIG_HOME/QUELMAR.ini"
+register_data "$work/data"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+under_x '
   set -u
   "$0" & pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "STAR LANCER vs QUELMAR ALL STARS" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
+  win=$(main_window)
   [ -n "$win" ] || { echo "no window"; kill $pid; exit 1; }
   # Time for the title, the idle demo and its first attack, many times over.
   sleep 8

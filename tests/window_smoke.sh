@@ -4,25 +4,16 @@
 # (the debug window does not take the keys; a tap moves one row; a short click counts), and
 # that closing the window ends the game.
 set -euo pipefail
+source "$(dirname "$0")/game_under_x.sh"
 game=$1
 demo=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config
-export XDG_DATA_HOME=$work/data
-export SDL_AUDIODRIVER=dummy
-mkdir -p "$XDG_CONFIG_HOME"
-# The data folder is registered, as the first-run dialogue would leave it.
-printf '[QUELVAVUZO2]\nDATAPATH=%s\n' "$demo" > "$XDG_CONFIG_HOME/QUELMAR.ini"
+make_work
+register_data "$demo"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+under_x '
   set -eu
   "$0" & pid=$!
-  for i in $(seq 1 100); do
-    win=$(xdotool search --name "STAR LANCER vs QUELMAR ALL STARS" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
+  win=$(main_window)
   [ -n "$win" ] || { echo "no window"; exit 1; }
   geo=$(xdotool getwindowgeometry "$win" | grep Geometry | awk "{print \$2}")
   [ "$geo" = "582x413" ] || { echo "client area is $geo"; exit 1; }
@@ -84,7 +75,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 # The first start without a data folder: the notice, then the folder chooser. Esc in the
 # drive list's popup closes the popup only; Esc in the chooser cancels it, and the game ends.
 rm -f "$XDG_CONFIG_HOME/QUELMAR.ini"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+under_x '
   set -eu
   "$0" & pid=$!
   find_chooser() { xdotool search --onlyvisible --name "ファイル選択" 2>/dev/null | head -n 1 || true; }

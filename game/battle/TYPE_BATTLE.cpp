@@ -1,4 +1,5 @@
 #include "game/battle/TYPE_BATTLE.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/modCOURSE.h"
 #include "game/core/GameState.h"
@@ -37,6 +38,9 @@ int16_t gnTurn = 0;
 VbArray<int16_t> gnRenzoku(0, 1);
 
 namespace {
+StartValues startValues(gtWord, gnWordCount, gnWordPerLevel, gnAtkKind, gfComLast, gfComSpeed,
+                        gnTypedChars, gnTypedDone, gsExWord, gsEntryText, gnRomajiGuide, gnTurn,
+                        gnRenzoku);
 
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels
 constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
@@ -98,21 +102,9 @@ int32_t drawOneTo(int32_t n) {
 } // namespace
 
 void TYPE_BATTLE_Reset() {
-    gtWord.ReDim(1, 0);
-    gnWordCount = 0;
-    gnWordPerLevel = 0;
-    gnAtkKind.ReDim(0, 1);
-    gfComLast = 0;
-    gfComSpeed = 0;
-    gnTypedChars = 0;
-    gnTypedDone = VB_FALSE;
-    gsExWord.ReDim(0, 1);
-    gsEntryText.clear();
-    gnRomajiGuide = -2;
+    startValues.Restore();
     gtRomajiPref = tRomajiPref{};
     exchangeOpen = false;
-    gnTurn = 0;
-    gnRenzoku.ReDim(0, 1);
     unreadableReported.clear();
     TYPE_BATTLE_Hit_Reset();
     TYPE_BATTLE_Main_Reset();
@@ -231,6 +223,13 @@ bool TypeEntryKey(int16_t key, int position, bool shift) {
 
 void InputMethodChanged() {
     updateGuide();
+}
+
+void ToggleInputMethod() {
+    SetInputMethod(InputMethod() == INPUT_KANA ? INPUT_ROMAJI : INPUT_KANA);
+    if (frmMAIN) frmMAIN->txtINPUT(0).SetInputMethod(InputMethod() != INPUT_KANA);
+    InputMethodChanged();
+    ShowNotice("入力方式: " + InputMethodCaption(InputMethod()) + "（F4 で切り替え）");
 }
 
 void ToggleRomajiGuide() {

@@ -58,6 +58,8 @@ bool TypeEntryKey(int16_t key, int position, bool shift);
 void ToggleRomajiGuide();
 // The way of typing changed (F4): the guide follows it.
 void InputMethodChanged();
+// Switches the way of typing between romaji and kana, keeps it and says so (F4).
+void ToggleInputMethod();
 // One step of the race: 1 when the exchange is decided (winner in gnLRFLG: 0, 1, or 2 for
 // a block), else 0. Called every 50 ms by the battle loop.
 int16_t PollTyping();

@@ -1,5 +1,6 @@
 // Hit resolution: damage, combos, the command played, the score, the skills, revival and
 // the turn limit.
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/core/GameState.h"
@@ -20,17 +21,13 @@ int16_t gnBattleEnd = VB_FALSE;
 int16_t gnTurnLimit = 0;
 int16_t gnSkillEvent = VB_FALSE;
 
+namespace {
+StartValues startValues(gnHP, gnHPMax, gnScore, gnRevived, gnRoundWin, gnTotalWin, gnWazaNo,
+                        gnBattleEnd, gnTurnLimit, gnSkillEvent);
+} // namespace
+
 void TYPE_BATTLE_Hit_Reset() {
-    gnHP.ReDim(0, 1);
-    gnHPMax.ReDim(0, 1);
-    gnScore.ReDim(0, 1);
-    gnRevived.ReDim(0, 1);
-    gnRoundWin.ReDim(0, 1);
-    gnTotalWin.ReDim(0, 1);
-    gnWazaNo = 0;
-    gnBattleEnd = VB_FALSE;
-    gnTurnLimit = 0;
-    gnSkillEvent = VB_FALSE;
+    startValues.Restore();
 }
 
 namespace {

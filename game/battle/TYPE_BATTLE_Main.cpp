@@ -1,4 +1,5 @@
 // The battle loop: set-up, rounds, exchanges, the winner.
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
@@ -21,6 +22,10 @@ int16_t gnWinsNeeded = 1;
 int16_t gnSkipEvent = VB_FALSE;
 int16_t gnRivalFlg = VB_FALSE;
 VbArray<std::string> gsAlgOverride{0, 1};
+
+namespace {
+StartValues startValues(gnWinsNeeded, gnSkipEvent, gnRivalFlg, gsAlgOverride);
+} // namespace
 
 namespace {
 
@@ -156,10 +161,7 @@ bool closing() {
 } // namespace
 
 void TYPE_BATTLE_Main_Reset() {
-    gnWinsNeeded = 1;
-    gnSkipEvent = VB_FALSE;
-    gnRivalFlg = VB_FALSE;
-    gsAlgOverride.ReDim(0, 1);
+    startValues.Restore();
 }
 
 int16_t Main_Battle() {

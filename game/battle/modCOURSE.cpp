@@ -1,4 +1,5 @@
 #include "game/battle/modCOURSE.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modENDING.h"
@@ -23,6 +24,10 @@
 int16_t gnLastStage = 4;
 std::string gsChallengeList;
 int32_t gnSkillWinCnt = 0;
+
+namespace {
+StartValues startValues(gnLastStage, gsChallengeList, gnSkillWinCnt);
+} // namespace
 
 namespace {
 constexpr int16_t STAFF_ROLL_MUSIC = 23;
@@ -106,9 +111,7 @@ PictureBox& battleField() {
 } // namespace
 
 void modCOURSE_Reset() {
-    gnLastStage = 4;
-    gsChallengeList = "";
-    gnSkillWinCnt = 0;
+    startValues.Restore();
 }
 
 void SetChallengeList() {

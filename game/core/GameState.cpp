@@ -1,4 +1,5 @@
 #include "game/core/GameState.h"
+#include "common/StartValues.h"
 
 int16_t gnMode = 0;
 int16_t gnLRFLG = 0;
@@ -19,25 +20,14 @@ int16_t gnSelMax = 0;
 std::string gsSelUse;
 std::string gsChrPoints;
 
+namespace {
+StartValues startValues(gnMode, gnLRFLG, gnStage, gsWordTitle, gnSubMode, gnIsChallenge, gsDataPath,
+                        gsProject, gtSetting, gnKidoKaisu, gsInitID, gnInitDone, gtFlgData,
+                        gnMaxChr, gsChrUse, gnSelMax, gsSelUse, gsChrPoints);
+} // namespace
+
 void GameState_Reset() {
-    gnMode = MODE_START;
-    gnLRFLG = 0;
-    gnStage = 0;
-    gsWordTitle.clear();
-    gnSubMode = 0;
-    gnIsChallenge = 0;
-    gsDataPath.clear();
-    gsProject.clear();
-    gtSetting = tSetting{};
-    gnKidoKaisu = 0;
-    gsInitID.clear();
-    gnInitDone = 0;
-    gtFlgData = tFlgData{};
-    gnMaxChr = 0;
-    gsChrUse.clear();
-    gnSelMax = 0;
-    gsSelUse.clear();
-    gsChrPoints.clear();
+    startValues.Restore();
 }
 
 const char* const WEB_ADDRESS = "https://keyduel.example.org/";

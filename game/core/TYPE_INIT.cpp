@@ -1,12 +1,9 @@
 #include "game/core/TYPE_INIT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
-#include "game/battle/TYPE_BATTLE.h"
-#include "game/battle/modENDING.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
-#include "game/media/modGRAPHIC.h"
-#include "game/script/modMENU.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/Strings.h"
@@ -15,6 +12,15 @@
 VbArray<tProject> gtProject{1, 0};
 VbArray<std::string> gsTextFile{1, 0};
 int16_t gnTextCount = 0;
+void (*gpApplyKeptChrPoints)() = nullptr;
+void (*gpBuildScenario)() = nullptr;
+void (*gpForgetWords)() = nullptr;
+std::string (*gpFindPicFile)(const std::string& name) = nullptr;
+void (*gpSetBack)(const std::string& name) = nullptr;
+
+namespace {
+StartValues startValues(gtProject, gsTextFile, gnTextCount);
+} // namespace
 
 namespace {
 const char* const SETTING_FILE = "QUELVAVUZO2.TXT";
@@ -32,9 +38,7 @@ int16_t nInitSpare = 0;
 } // namespace
 
 void TYPE_INIT_Reset() {
-    gtProject.ReDim(1, 0);
-    gsTextFile.ReDim(1, 0);
-    gnTextCount = 0;
+    startValues.Restore();
     nInitSpare = 0;
 }
 
@@ -86,7 +90,8 @@ void loadSheet(int index, int width, int height, const std::string& name) {
     PictureBox& pic = frmMAIN->PIC(index);
     pic.SetWidth(width);
     pic.SetHeight(height);
-    pic.LoadPicture(FindPicFile(PathJoin(gsDataPath, gsProject + "\\" + name)));
+    if (gpFindPicFile)
+        pic.LoadPicture(gpFindPicFile(PathJoin(gsDataPath, gsProject + "\\" + name)));
     pic.Refresh();
 }
 } // namespace
@@ -100,7 +105,7 @@ void LoadStartup() {
     }
     gsDataPath = folder;
     SetDefault();
-    ApplyKeptChrPoints();
+    if (gpApplyKeptChrPoints) gpApplyKeptChrPoints();
 
     std::string file = PathJoin(GetWinDir(), SETTING_FILE);
     if (FileExists(file)) {
@@ -204,7 +209,7 @@ void LoadProject() {
         throw RuntimeError(ERR_SUBSCRIPT, ErrorDescription(ERR_SUBSCRIPT) + "\r\n" +
                                               ShownPath(PathJoin(gsDataPath, PROJECT_LIST)));
     gsProject = gtProject(1).sProjFolder;
-    BuildScenario();
+    if (gpBuildScenario) gpBuildScenario();
 }
 
 void UpgradeFlgFile() {
@@ -271,8 +276,7 @@ void ReadProjList() {
 void GetTextList() {
     gsTextFile.ReDim(1, 0);
     gnTextCount = 0;
-    gnWordCount = 0;
-    gnWordPerLevel = 0;
+    if (gpForgetWords) gpForgetWords();
     for (const std::string& name : ListDir(PathJoin(PathJoin(gsDataPath, "TEXT"), "*.*"))) {
         gnTextCount = Add16(gnTextCount, 1);
         gsTextFile.ReDimPreserve(gnTextCount);
@@ -281,7 +285,7 @@ void GetTextList() {
 }
 
 void LoadPicInit() {
-    SetBack("BACK.BMP");
+    if (gpSetBack) gpSetBack("BACK.BMP");
     loadSheet(101, 960, 1760, "SELCHR.BMP");
     loadSheet(102, 800, 720, "CARD.BMP");
 }

@@ -20,6 +20,17 @@ extern int16_t gnTextCount;
 // Forgets the project list and the word files.
 void TYPE_INIT_Reset();
 
+// What the start-up files ask of the layers above them; the game's top sets each (TYPE_MAIN),
+// and one not set is skipped. LoadStartup applies, after the defaults, the character points an
+// ending kept; LoadProject builds the first project's scenario table; GetTextList has the
+// battle forget its loaded words; LoadPicInit finds each picture's file and sets the
+// background.
+extern void (*gpApplyKeptChrPoints)();
+extern void (*gpBuildScenario)();
+extern void (*gpForgetWords)();
+extern std::string (*gpFindPicFile)(const std::string& name);
+extern void (*gpSetBack)(const std::string& name);
+
 // Data folder, defaults, settings file and launch counter; ends the program when no data
 // folder is chosen.
 void LoadStartup();

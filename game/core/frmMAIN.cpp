@@ -1,21 +1,22 @@
 #include "game/core/frmMAIN.h"
 #include "common/modCOMMON.h"
-#include "game/battle/TYPE_BATTLE.h"
-#include "game/battle/modPAUSE.h"
 #include "game/core/GameState.h"
 #include "game/core/frmDEBUG.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
-#include "game/media/modMIDI.h"
-#include "game/media/modWAVEMIX.h"
-#include "game/typing/modKANAINPUT.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include <cstdlib>
 #include <string>
 
 tFrmMAIN* frmMAIN = nullptr;
+bool (*gpInputTaken)() = nullptr;
+bool (*gpKeyTaken)(int16_t keyCode) = nullptr;
+void (*gpSetUpEntryBox)(TextBox& box) = nullptr;
+void (*gpFocusChange)(bool active) = nullptr;
+void (*gpMusicTimer)() = nullptr;
+void (*gpCloseSound)() = nullptr;
 
 namespace {
 Font gothic(double size, bool bold = false) {
@@ -49,15 +50,8 @@ void buildTypingFrame(tFrmMAIN& m) {
         word.SetBackColor(0x000000);
         word.SetForeColor(0xFFFFFF);
         TextBox& box = m.txtINPUT.Load(i);
-        // The person's box composes romaji into the kana of the word being typed.
-        if (i == 0) {
-            box.onChange = TypeEntryChange;
-            // In kana mode it composes from the keys' places instead, with no input method.
-            box.onKeyPress = [](const KeyEvent& k) {
-                return TypeEntryKey(int16_t(k.key), k.command ? 0 : k.position, k.shift);
-            };
-            box.SetInputMethod(InputMethod() != INPUT_KANA);
-        }
+        // The person's box composes the kana of the word being typed.
+        if (i == 0 && gpSetUpEntryBox) gpSetUpEntryBox(box);
         box.Move(x, 34, 200, 18);
         box.SetFont(gothic(9));
     }
@@ -121,7 +115,7 @@ void LoadFrmMAIN() {
         SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
     };
     LoadFrmSETTINGSValues(); // the volumes, auto-pause and the colour set
-    SetAppFocusHandler(PauseOnFocusChange);
+    if (gpFocusChange) SetAppFocusHandler(gpFocusChange);
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
     m.PIC.SetFactory([&m, &f](int i) {
@@ -160,7 +154,7 @@ void LoadFrmMAIN() {
     row.SetForeColor(0xFFFFFF);
 
     m.tmrMUSIC.SetEnabled(false);
-    m.tmrMUSIC.onTimer = tmrMUSIC_Timer;
+    if (gpMusicTimer) m.tmrMUSIC.onTimer = gpMusicTimer;
 
     buildTypingFrame(m);
     buildPointBoxes(m);
@@ -193,13 +187,6 @@ void ShowNotice(const std::string& text) {
     frmMAIN->tmrNOTICE.SetEnabled(true); // counts afresh
 }
 
-void ToggleInputMethod() {
-    SetInputMethod(InputMethod() == INPUT_KANA ? INPUT_ROMAJI : INPUT_KANA);
-    if (frmMAIN) frmMAIN->txtINPUT(0).SetInputMethod(InputMethod() != INPUT_KANA);
-    InputMethodChanged();
-    ShowNotice("入力方式: " + InputMethodCaption(InputMethod()) + "（F4 で切り替え）");
-}
-
 namespace {
 // The presses kept for the polling loops; a few are enough, so an unread backlog stays small.
 constexpr size_t MAX_KEPT_PRESSES = 16;
@@ -217,23 +204,12 @@ void keepClick(int16_t button, int16_t index) {
 } // namespace
 
 void frmMAIN_KeyDown(int16_t keyCode) {
-    // A paused battle takes every key to resume; Pause, or P with Ctrl held (P alone is a
-    // letter of romaji), pauses one.
-    if (PauseTakesInput()) return;
-    if (keyCode == KEY_PAUSE || (keyCode == KEY_A + ('P' - 'A') && gnKeyDown == KEY_CONTROL)) {
-        if (PauseAllowed()) {
-            PauseBattle();
-            return;
-        }
-    }
+    if (gpInputTaken && gpInputTaken()) return;
+    if (gpKeyTaken && gpKeyTaken(keyCode)) return;
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
     } else if (keyCode == KEY_F3) {
         ToggleFrmSTATS();
-    } else if (keyCode == KEY_F2) {
-        ToggleRomajiGuide();
-    } else if (keyCode == KEY_F4 && keyCode != gnKeyDown) { // once per press, not per repeat
-        ToggleInputMethod();
     } else if (keyCode == SETTINGS_KEY) {
         ShowFrmSETTINGS();
         return; // the window took the keys; the game sees no press
@@ -264,7 +240,7 @@ void frmMAIN_KeyUp(int16_t keyCode) {
 }
 
 void frmMAIN_MouseDown(int16_t button) {
-    if (PauseTakesInput()) return; // a click resumes a paused battle
+    if (gpInputTaken && gpInputTaken()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M99";
@@ -275,7 +251,7 @@ void frmMAIN_MouseUp(int16_t) {
 }
 
 void PIC_MouseDown(int16_t index, int16_t button) {
-    if (PauseTakesInput()) return; // a click resumes a paused battle
+    if (gpInputTaken && gpInputTaken()) return; // a click resumes a paused battle
     gnMouseButton = button;
     keepClick(button, -1);
     gsInputQue += "M" + Right("0" + Str(index), 2);
@@ -286,7 +262,7 @@ void PIC_MouseUp(int16_t, int16_t) {
 }
 
 void lblPIC_MouseDown(int16_t index, int16_t button) {
-    if (PauseTakesInput()) return; // a click resumes a paused battle
+    if (gpInputTaken && gpInputTaken()) return; // a click resumes a paused battle
     if (button == MB_LEFT) {
         gnMouseIndex = index;
         gnMouseButton = MB_LEFT;
@@ -307,8 +283,7 @@ void lblPIC_MouseUp(int16_t, int16_t) {
 }
 
 bool frmMAIN_QueryUnload(int reason) {
-    StopMidi();
-    CloseMixer();
+    if (gpCloseSound) gpCloseSound();
     gnMode = MODE_END;
     if (reason == CLOSE_BY_USER) EndProgram(0);
     return false;

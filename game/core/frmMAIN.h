@@ -28,6 +28,20 @@ extern tFrmMAIN* frmMAIN;
 // Creates the window with its design-time controls (once).
 void LoadFrmMAIN();
 
+// What the window asks of the layers above it; the game's top sets each (TYPE_MAIN), and one
+// not set is skipped. gpInputTaken: every key and click goes elsewhere (a paused battle takes
+// them to resume). gpKeyTaken: a key for the battle and the typing first (pause, the romaji
+// guide, the way of typing); true when it was taken and the game sees no press.
+// gpSetUpEntryBox: the person's entry box gets what composes its typing. gpFocusChange: the
+// window gained or lost the keyboard. gpMusicTimer: the music watchdog's tick. gpCloseSound:
+// the window closes, the music and the effects stop.
+extern bool (*gpInputTaken)();
+extern bool (*gpKeyTaken)(int16_t keyCode);
+extern void (*gpSetUpEntryBox)(TextBox& box);
+extern void (*gpFocusChange)(bool active);
+extern void (*gpMusicTimer)();
+extern void (*gpCloseSound)();
+
 // Event handlers; the window's events call them, and tests may too.
 void frmMAIN_KeyDown(int16_t keyCode);
 void frmMAIN_KeyUp(int16_t keyCode);
@@ -42,7 +56,5 @@ void lblPIC_MouseMove(int16_t index);
 void lblPIC_MouseUp(int16_t index, int16_t button);
 // Shows a one-line notice at the foot of the window for a few seconds.
 void ShowNotice(const std::string& text);
-// Switches the way of typing between romaji and kana, keeps it and says so (F4).
-void ToggleInputMethod();
 // Returns true to refuse the close (never).
 bool frmMAIN_QueryUnload(int reason);

@@ -1,15 +1,16 @@
 #include "game/core/frmSETTINGS.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modPAUSE.h"
+#include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
-#include "game/core/GameState.h"
 #include "game/typing/modKANAINPUT.h"
 #include "platform/Clock.h"
 #include "platform/Midi.h"
@@ -22,6 +23,11 @@
 int16_t gnMusicVolume = 100;
 int16_t gnEffectVolume = 100;
 bool gbAutoPause = true;
+
+namespace {
+StartValues startValues(gnMusicVolume, gnEffectVolume, gbAutoPause);
+} // namespace
+
 tFrmSETTINGS* frmSETTINGS = nullptr;
 
 namespace {
@@ -209,9 +215,7 @@ void build(tFrmSETTINGS& d, int k) {
 } // namespace
 
 void frmSETTINGS_Reset() {
-    gnMusicVolume = 100;
-    gnEffectVolume = 100;
-    gbAutoPause = true;
+    startValues.Restore();
     modCOLOURS_Reset();
     delete frmSETTINGS;
     frmSETTINGS = nullptr;

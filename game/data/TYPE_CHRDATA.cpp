@@ -1,4 +1,5 @@
 #include "game/data/TYPE_CHRDATA.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "platform/Clock.h"
@@ -11,8 +12,7 @@
 #include <tuple>
 #include <utility>
 
-// The tables' bounds, shared by their definitions and TYPE_CHRDATA_Reset: characters,
-// skills, the two battle slots, and the entries of each.
+// The tables' bounds: characters, skills, the two battle slots, and the entries of each.
 constexpr int LAST_CHR = 63, LAST_SKILL = 31, LAST_SIDE = 1, LAST_ABL = 2, LAST_DESC = 5,
               LAST_TEXT = 4, LAST_SLOT_ABL = 3, LAST_WAV = 31, LAST_MSG = 15, LAST_PATTERN = 100;
 
@@ -39,6 +39,10 @@ VbArray2<std::string> gsChrMsg(0, LAST_SIDE, 0, LAST_MSG);
 VbArray2<int16_t> gnSlotPattern(0, LAST_SIDE, 0, LAST_PATTERN);
 
 namespace {
+StartValues startValues(gsRosterName, gnRosterAbl, gsRosterDesc, gsSkillName, gnSlotChr, gnSlotVar,
+                        gnLoadedChrNo, gnLoadedChrVar, gsChrText, gnSlotAbl, gsChrBack,
+                        gsCourseName, gsCourseStages, gsChrRival, gsChrAlg, gnSlotBgm, gnSlotWav,
+                        gnSlotStartVoice, gsChrMsg, gnSlotPattern);
 // The file being read (named in the box) and the section of it being read. A fault is shown
 // once in a run for each file and section: a damaged section (say 200 victory lines) gives one
 // box per kind of fault, not one per line, and a damaged file is not reported again at every
@@ -60,26 +64,7 @@ void TYPE_CHRDATA_Reset() {
         courseLineNo[s] = 0;
     }
     // Every table back to its start bounds, empty.
-    gsRosterName.ReDim(0, LAST_CHR);
-    gnRosterAbl.ReDim(0, LAST_CHR, 0, LAST_ABL);
-    gsRosterDesc.ReDim(0, LAST_CHR, 0, LAST_DESC);
-    gsSkillName.ReDim(0, LAST_SKILL);
-    gnSlotChr.ReDim(0, LAST_SIDE);
-    gnSlotVar.ReDim(0, LAST_SIDE);
-    gnLoadedChrNo.ReDim(0, LAST_SIDE);
-    gnLoadedChrVar.ReDim(0, LAST_SIDE);
-    gsChrText.ReDim(0, LAST_SIDE, 0, LAST_TEXT);
-    gnSlotAbl.ReDim(0, LAST_SIDE, 0, LAST_SLOT_ABL);
-    gsChrBack.ReDim(0, LAST_SIDE);
-    gsCourseName.ReDim(0, LAST_SIDE);
-    gsCourseStages.ReDim(0, LAST_SIDE);
-    gsChrRival.ReDim(0, LAST_SIDE);
-    gsChrAlg.ReDim(0, LAST_SIDE);
-    gnSlotBgm.ReDim(0, LAST_SIDE);
-    gnSlotWav.ReDim(0, LAST_SIDE, 0, LAST_WAV);
-    gnSlotStartVoice.ReDim(0, LAST_SIDE, 0, LAST_CHR);
-    gsChrMsg.ReDim(0, LAST_SIDE, 0, LAST_MSG);
-    gnSlotPattern.ReDim(0, LAST_SIDE, 0, LAST_PATTERN);
+    startValues.Restore();
 }
 
 namespace {

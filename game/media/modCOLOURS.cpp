@@ -1,6 +1,11 @@
 #include "game/media/modCOLOURS.h"
+#include "common/StartValues.h"
 
 int16_t gnColourSet = COLOURSET_GAME;
+
+namespace {
+StartValues startValues(gnColourSet);
+} // namespace
 
 namespace {
 constexpr tPalette GAME = {0x00FFFF, 0x0000FF, 0x00FF00, 0x0000FF, 0x00FFFF};
@@ -10,7 +15,7 @@ constexpr tPalette SAFE = {0x42E4F0, 0xB27200, 0xE9B456, 0x005ED5, 0x42E4F0};
 } // namespace
 
 void modCOLOURS_Reset() {
-    gnColourSet = COLOURSET_GAME;
+    startValues.Restore();
 }
 
 const tPalette& ColourPalette(int16_t set) {

@@ -1,4 +1,5 @@
 #include "game/media/modGRAPHIC.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
@@ -11,9 +12,12 @@
 VbArray<int16_t> gnLayer(0, 25);
 std::string gsBackName;
 
+namespace {
+StartValues startValues(gnLayer, gsBackName);
+} // namespace
+
 void modGRAPHIC_Reset() {
-    gnLayer.ReDim(0, 25);
-    gsBackName.clear();
+    startValues.Restore();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "game/media/modMIDI.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
@@ -10,10 +11,13 @@
 std::string gsMusicFile;
 std::string gsMciReply;
 
+namespace {
+StartValues startValues(gsMusicFile, gsMciReply);
+} // namespace
+
 void modMIDI_Reset() {
     StopMidi();
-    gsMusicFile.clear();
-    gsMciReply.clear();
+    startValues.Restore();
 }
 
 void PlayMusic(int16_t n) {

@@ -1,4 +1,5 @@
 #include "game/media/modWAVEMIX.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "platform/Files.h"
@@ -12,11 +13,13 @@ VbArray<int16_t> gnSEOK{0, 7};
 int32_t gnMixSession = 0;
 VbArray<int32_t> gnWaveHandle{0, 0};
 
+namespace {
+StartValues startValues(gtSE, gnSEOK, gnWaveHandle);
+} // namespace
+
 void modWAVEMIX_Reset() {
     CloseMixer();
-    gtSE.ReDim(0, 7);
-    gnSEOK.ReDim(0, 7);
-    gnWaveHandle.ReDim(0, 0);
+    startValues.Restore();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The character select screen: cursors, key sets, the mouse and the picks.
 #include "game/screens/TYPE_CHRSELECT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
@@ -17,12 +18,12 @@ VbArray<int16_t> gnSelChrIdx(0, 1);
 VbArray<int16_t> gnSelSkillIdx(0, 1);
 VbArray<int16_t> gnSelDecided(0, 1);
 
+namespace {
+StartValues startValues(gnSelChrIdx, gnSelSkillIdx, gnSelDecided);
+} // namespace
+
 void TYPE_CHRSELECT_Reset() {
-    for (int p = 0; p <= 1; ++p) {
-        gnSelChrIdx(p) = 0;
-        gnSelSkillIdx(p) = 0;
-        gnSelDecided(p) = VB_FALSE;
-    }
+    startValues.Restore();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "game/script/TYPE_SCRIPT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/script/modCompile.h"
 #include "platform/Strings.h"
@@ -18,13 +19,15 @@ VbArray2<tCommand> gtCommand{0, 1, 0, LAST_COMMAND};
 int16_t gnNumCmd = 0;
 VbArray<int16_t> gnDemoLabel = noDemoLabels();
 
+namespace {
+StartValues startValues(gtCommand, gnNumCmd, gnDemoLabel);
+} // namespace
+
 const tKeyword kExtensionKeywords[3] = {
     {"command", "tNNN"}, {"chrdemo", "NN"}, {"battle", "NNNNNxNNxNN"}};
 
 void TYPE_SCRIPT_Reset() {
-    gtCommand.ReDim(0, 1, 0, LAST_COMMAND);
-    gnNumCmd = 0;
-    gnDemoLabel = noDemoLabels();
+    startValues.Restore();
 }
 
 void CompileLineEx(const std::string& line, int16_t& nCount, VbArray<int16_t>& /*nLabel*/,

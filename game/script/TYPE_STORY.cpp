@@ -1,6 +1,6 @@
 #include "game/script/TYPE_STORY.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
-#include "game/battle/TYPE_BATTLE.h"
 #include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/script/modSCRIPT.h"
@@ -13,15 +13,17 @@ int16_t gnStoryLabel = 0;
 tScript gtStoryScr;
 
 namespace {
+StartValues startValues(gnStoryNo, gnStoryLabel, gtStoryScr);
 std::string storyFile; // the file LoadStory compiled last, for the run's error box
 } // namespace
 
 void TYPE_STORY_Reset() {
-    gnStoryNo = 0;
-    gnStoryLabel = 0;
-    gtStoryScr = tScript{};
+    startValues.Restore();
     storyFile.clear();
 }
+
+int16_t (*gpStoryBattle)(int16_t winsNeeded, int16_t turnLimit,
+                         const std::string (&alg)[2]) = nullptr;
 
 namespace {
 using Cells = VbArray<int16_t>;
@@ -34,17 +36,16 @@ bool storyBattle(tScriptRun& run) {
     int16_t& pc = run.pc;
     auto c = [&](int k) { return nCode(pc + k); };
     gnStage = c(1);
-    gnWinsNeeded = c(2);
-    gnTurnLimit = c(3);
+    std::string alg[2];
     for (int side = 0; side <= 1; ++side) {
         int16_t chr = c(side == 0 ? 4 : 7);
         gnSlotChr(side) = int16_t(chr % 100);
         gnSlotVar(side) = int16_t(chr / 100);
-        gsAlgOverride(side) = run.sText(c(side == 0 ? 6 : 9));
+        alg[side] = run.sText(c(side == 0 ? 6 : 9));
     }
     int16_t win0 = c(10), win1 = c(11);
     DoEvents();
-    int16_t r = Main_Battle();
+    int16_t r = gpStoryBattle ? gpStoryBattle(c(2), c(3), alg) : -1;
     if (r == 0) {
         pc = run.nLabel(win0);
     } else if (r == 1) {

@@ -1,4 +1,5 @@
 #include "game/script/modANIME.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -10,9 +11,12 @@
 VbArray<tScript> gtBattleScr{0, 1};
 tScript gtDemoScr;
 
+namespace {
+StartValues startValues(gtBattleScr, gtDemoScr);
+} // namespace
+
 void modANIME_Reset() {
-    gtBattleScr.ReDim(0, 1);
-    gtDemoScr = tScript{};
+    startValues.Restore();
 }
 
 void LoadAnimeScript(int16_t chrNo, int16_t variant, VbArray<int16_t>& nLabel,

@@ -1,4 +1,5 @@
 #include "game/script/modMENU.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "platform/Files.h"
@@ -10,9 +11,12 @@
 VbArray<int16_t> gnUseChr;
 VbArray<int16_t> gnUseSkill;
 
+namespace {
+StartValues startValues(gnUseChr, gnUseSkill);
+} // namespace
+
 void modMENU_Reset() {
-    gnUseChr = VbArray<int16_t>();
-    gnUseSkill = VbArray<int16_t>();
+    startValues.Restore();
 }
 
 namespace {

@@ -1,15 +1,12 @@
 #include "game/script/modSCRIPT.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
-#include "game/battle/TYPE_BATTLE.h"
-#include "game/battle/modENDING.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
-#include "game/screens/TYPE_CHRSELECT.h"
-#include "game/screens/modTitle.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
 #include "game/script/modSCRIPT_Scene.h"
@@ -23,11 +20,17 @@
 VbArray<int16_t> gnScrStack{0, 1};
 int16_t gnScrErrorPc = -1;
 int16_t gnScrQuietPc = -1;
+void (*gpScreenInit)(int16_t kind) = nullptr;
+void (*gpFlashScreen)(int16_t times) = nullptr;
+int16_t& (*gpSideHP)(int16_t side) = nullptr;
+void (*gpEnding)(int16_t musicNo) = nullptr;
+
+namespace {
+StartValues startValues(gnScrStack, gnScrErrorPc, gnScrQuietPc);
+} // namespace
 
 void modSCRIPT_Reset() {
-    gnScrStack.ReDim(0, 1);
-    gnScrErrorPc = -1;
-    gnScrQuietPc = -1;
+    startValues.Restore();
 }
 
 namespace {
@@ -210,26 +213,11 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
         advance();
         break;
     case OP_GINIT:
-        switch (arg(1)) {
-        case 0: // every layer cleared, text cell hidden
-            InitBattle();
-            SetBattleLayout();
-            break;
-        case 1: // every layer cleared, text cell shown
-            InitBattle();
-            SetBattleLayout(std::nullopt, true);
-            break;
-        case 2: // nothing cleared, text cell shown
-            InitBattle();
-            SetBattleLayout(true, true);
-            break;
-        case 3: InitGamen(true); break;
-        case 4: SetSelectPanel(true, true); break;
-        }
+        if (gpScreenInit) gpScreenInit(arg(1));
         advance();
         break;
     case OP_FLASH:
-        FlashScreen(arg(1));
+        if (gpFlashScreen) gpFlashScreen(arg(1));
         advance();
         break;
     case OP_WAVE:
@@ -276,13 +264,13 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     }
     case OP_STATUS: {
         int16_t side = Whose(arg(1)), value = arg(3);
-        if (arg(2) == 0 && arg(4) == 0) gnHP(side) = Add16(gnHP(side), value);
-        if (arg(2) == 0 && arg(4) == 1) gnHP(side) = value;
+        if (gpSideHP && arg(2) == 0 && arg(4) == 0) gpSideHP(side) = Add16(gpSideHP(side), value);
+        if (gpSideHP && arg(2) == 0 && arg(4) == 1) gpSideHP(side) = value;
         advance();
         break;
     }
     case OP_CHKSTATUS: {
-        int16_t value = arg(2) == 0 ? gnHP(Whose(arg(1))) : 0;
+        int16_t value = gpSideHP && arg(2) == 0 ? gpSideHP(Whose(arg(1))) : 0;
         jump(value < arg(3) ? 5 : 4);
         break;
     }
@@ -290,7 +278,7 @@ void ExecScript(VbArray<int16_t>& nLabel, VbArray<int16_t>& nCode, VbArray<std::
     case OP_RND2: jump(Draw(99) < arg(1) ? 3 : 2); break;
     case OP_RNDGOTO: jump((Draw(99) - 1) / 10 + 1); break;
     case OP_ENDING:
-        RunEnding(-1, arg(1));
+        if (gpEnding) gpEnding(arg(1));
         advance();
         break;
     // Pictures, messages and menus (gload, gput, chrput, msg, msgbox, chrmsgbox, chrmsg,

@@ -16,6 +16,16 @@ extern int16_t gnScrQuietPc;
 // Back to the state at program start.
 void modSCRIPT_Reset();
 
+// What the statements ask of the battle and the screens; the game's top sets each
+// (TYPE_MAIN), and one not set is skipped. gpScreenInit: ginit's kind (0 to 2 the battle
+// screen, 3 the title's layers, 4 the select panel). gpFlashScreen: flash n times.
+// gpSideHP: the hit points of side 0 or 1, read and set by status and chkstatus (0 read
+// when not set). gpEnding: the ending with its music number.
+extern void (*gpScreenInit)(int16_t kind);
+extern void (*gpFlashScreen)(int16_t times);
+extern int16_t& (*gpSideHP)(int16_t side);
+extern void (*gpEnding)(int16_t musicNo);
+
 // Where a run of a compiled script stands: its three tables, the cell pc and the return
 // stack's top sp. The runner owns pc and sp; statements and hooks move them through this.
 struct tScriptRun {

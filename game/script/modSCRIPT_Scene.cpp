@@ -1,4 +1,5 @@
 #include "game/script/modSCRIPT_Scene.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
@@ -16,6 +17,10 @@ int16_t gnTalkLayer = 0;
 int16_t gnTalkSize = 0;
 int16_t gnTalkWidth = 0;
 int16_t gnTalkHeight = 0;
+
+namespace {
+StartValues startValues(gsMsgStack, gnTalkLayer, gnTalkSize, gnTalkWidth, gnTalkHeight);
+} // namespace
 
 namespace {
 using Cells = VbArray<int16_t>;
@@ -49,8 +54,7 @@ void printLines(PictureBox& pic, int16_t size, int16_t entry, Cells& nCode, Text
 } // namespace
 
 void modSCRIPT_Scene_Reset() {
-    gsMsgStack.ReDim(1, MSG_LINES, 0, LAST_MSG_ENTRY);
-    gnTalkLayer = gnTalkSize = gnTalkWidth = gnTalkHeight = 0;
+    startValues.Restore();
 }
 
 void ScrGload(tScriptRun& run) {

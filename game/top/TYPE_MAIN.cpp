@@ -1,7 +1,9 @@
 #include "game/top/TYPE_MAIN.h"
 #include "common/frmFILESEL.h"
+#include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/battle/modENDING.h"
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
@@ -26,6 +28,7 @@
 #include "game/typing/modSTATS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/KeyCodes.h"
 #include <cstdio>
 
 void ResetGameState() {
@@ -59,6 +62,90 @@ void ResetGameState() {
 }
 
 namespace {
+// The main window's keys for the battle and the typing. Pause, or P with Ctrl held (P alone
+// is a letter of romaji), pauses a battle, and the game sees no press; F2 shows or hides the
+// romaji guide and F4 switches the way of typing, once per press, not per repeat.
+bool battleKey(int16_t keyCode) {
+    if (keyCode == KEY_PAUSE || (keyCode == KEY_A + ('P' - 'A') && gnKeyDown == KEY_CONTROL)) {
+        if (PauseAllowed()) {
+            PauseBattle();
+            return true;
+        }
+    }
+    if (keyCode == KEY_F2) {
+        ToggleRomajiGuide();
+    } else if (keyCode == KEY_F4 && keyCode != gnKeyDown) {
+        ToggleInputMethod();
+    }
+    return false;
+}
+
+// The person's entry box composes romaji into the kana of the word being typed; in kana
+// mode it composes from the keys' places instead, with no input method.
+void setUpEntryBox(TextBox& box) {
+    box.onChange = TypeEntryChange;
+    box.onKeyPress = [](const KeyEvent& k) {
+        return TypeEntryKey(int16_t(k.key), k.command ? 0 : k.position, k.shift);
+    };
+    box.SetInputMethod(InputMethod() != INPUT_KANA);
+}
+
+// The ginit statement's screens: 0 every layer cleared, text cell hidden; 1 every layer
+// cleared, text cell shown; 2 nothing cleared, text cell shown; 3 the title's layers; 4 the
+// select panel.
+void screenInit(int16_t kind) {
+    switch (kind) {
+    case 0:
+        InitBattle();
+        SetBattleLayout();
+        break;
+    case 1:
+        InitBattle();
+        SetBattleLayout(std::nullopt, true);
+        break;
+    case 2:
+        InitBattle();
+        SetBattleLayout(true, true);
+        break;
+    case 3: InitGamen(true); break;
+    case 4: SetSelectPanel(true, true); break;
+    }
+}
+
+// The lower layers' seams, set before anything runs: what the start-up files ask of the
+// battle, the pictures and the scenario table, the story's battles, and what the main
+// window's keys, clicks, timer and close ask of the battle, the typing and the sound.
+const bool seamsSet = [] {
+    gpApplyKeptChrPoints = ApplyKeptChrPoints;
+    gpBuildScenario = BuildScenario;
+    gpForgetWords = [] {
+        gnWordCount = 0;
+        gnWordPerLevel = 0;
+    };
+    gpFindPicFile = FindPicFile;
+    gpSetBack = SetBack;
+    gpInputTaken = PauseTakesInput;
+    gpKeyTaken = battleKey;
+    gpSetUpEntryBox = setUpEntryBox;
+    gpFocusChange = PauseOnFocusChange;
+    gpMusicTimer = tmrMUSIC_Timer;
+    gpScreenInit = screenInit;
+    gpFlashScreen = FlashScreen;
+    gpSideHP = [](int16_t side) -> int16_t& { return gnHP(side); };
+    gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
+    gpCloseSound = [] {
+        StopMidi();
+        CloseMixer();
+    };
+    gpStoryBattle = [](int16_t winsNeeded, int16_t turnLimit, const std::string(&alg)[2]) {
+        gnWinsNeeded = winsNeeded;
+        gnTurnLimit = turnLimit;
+        for (int side = 0; side <= 1; ++side) gsAlgOverride(side) = alg[side];
+        return Main_Battle();
+    };
+    return true;
+}();
+
 // The outer size of the window in twips, and the client area a window of that size has.
 constexpr double WINDOW_WIDTH_TWIPS = 8820;
 constexpr double WINDOW_HEIGHT_TWIPS = 6570;

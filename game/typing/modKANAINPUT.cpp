@@ -1,4 +1,5 @@
 #include "game/typing/modKANAINPUT.h"
+#include "common/StartValues.h"
 #include "game/core/modEXTRA.h"
 #include "game/typing/modKANA.h"
 #include "game/typing/modROMAJI.h"
@@ -8,6 +9,10 @@
 
 int16_t gnInputMethod = -2;
 int16_t gnInputMethodArg = -1;
+
+namespace {
+StartValues startValues(gnInputMethod, gnInputMethodArg);
+} // namespace
 
 namespace {
 
@@ -155,8 +160,7 @@ void ApplyInputMethodArg() {
 }
 
 void modKANAINPUT_Reset() {
-    gnInputMethod = -2;
-    gnInputMethodArg = -1;
+    startValues.Restore();
 }
 
 const std::vector<tKanaKey>& KanaKeyTable() {

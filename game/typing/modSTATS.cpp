@@ -1,4 +1,5 @@
 #include "game/typing/modSTATS.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -22,6 +23,8 @@ int32_t gnStatsBattles = 0;
 uint32_t gnStatsChanges = 0;
 
 namespace {
+StartValues startValues(gtStatsExchange, gtStatsBattle, gtStatsSession, gnStatsBattles,
+                        gnStatsChanges);
 
 const char* const HISTORY_HEADER =
     "date\tword_file\topponent\tkpm\taccuracy\tmisses\tresult\tmissed_kana";
@@ -436,11 +439,7 @@ int PrintStatsSummary() {
 }
 
 void modSTATS_Reset() {
-    gtStatsExchange = tStatsTally{};
-    gtStatsBattle = tStatsTally{};
-    gtStatsSession = tStatsTally{};
-    gnStatsBattles = 0;
-    gnStatsChanges = 0;
+    startValues.Restore();
     exchangeOpen = wordOpen = firstKeySeen = false;
     wordShownAt = 0;
     history.clear();

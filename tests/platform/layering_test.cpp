@@ -130,14 +130,8 @@ struct Exception {
     const char* reaches;
 };
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The start-up files and the main window call up into the battle, media, scripts and
-    // the typing.
-    {"game/core/TYPE_INIT.cpp", "game/battle"},
-    {"game/core/TYPE_INIT.cpp", "game/media"},
-    {"game/core/TYPE_INIT.cpp", "game/script"},
-    {"game/core/frmMAIN.cpp", "game/battle"},
-    {"game/core/frmMAIN.cpp", "game/media"},
-    {"game/core/frmMAIN.cpp", "game/typing"},
+    // The statistics window shows the typing's tallies and records, in the colour set's
+    // plot colours: their types, not only calls.
     {"game/core/frmSTATS.cpp", "game/media"},
     {"game/core/frmSTATS.cpp", "game/typing"},
     // The settings window sets what the battle, the sound and the typing read.
@@ -145,9 +139,6 @@ const std::vector<Exception> TODAYS_EXCEPTIONS = {
     {"game/core/frmSETTINGS.cpp", "game/media"},
     {"game/core/frmSETTINGS.cpp", "game/typing"},
     // Script commands and the story start battles, the title and the select.
-    {"game/script/TYPE_STORY.cpp", "game/battle"},
-    {"game/script/modSCRIPT.cpp", "game/battle"},
-    {"game/script/modSCRIPT.cpp", "game/screens"},
 };
 
 const Row* rowOf(const std::string& path) {
