@@ -12,6 +12,7 @@
 #include "platform/Midi.h"
 #include "platform/TestSeams.h"
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 bool demoBuilt(benchmark::State& state) {
@@ -65,17 +66,27 @@ void BM_FreshStartToLogo(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshStartToLogo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The CPU time of the calling thread so far, in seconds.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Changes the music again and again (first change included: the soundfont is loaded then)
 // while the loop yields as a screen does; the longest time between two yields' returns, and
-// the process's CPU in its busiest second.
+// the process's CPU in its busiest second, told apart: the main thread (the loop, the music's
+// start and stop, the mixing hook's share of its thread excluded) and the other threads (the
+// synthesis, the audio device). Then the same loop runs two seconds with the music stopped:
+// the loop's own share.
 void BM_FreshMusicChange(benchmark::State& state) {
     if (!demoBuilt(state)) return;
     openTitleWindow();
     SetMsgBoxResponder([](const MsgBoxCall&) { return int(MR_OK); });
     const int pieces[] = {1, 2, 3, 4, 1, 2, 5, 1};
-    double worst = 0, worstCpu = 0;
+    double worst = 0, worstCpu = 0, worstMain = 0, loopCpu = 0;
     for (auto _ : state) {
-        double second0 = SteadySeconds(), cpu0 = cpuSeconds();
+        double second0 = SteadySeconds(), cpu0 = cpuSeconds(), main0 = threadCpuSeconds();
         for (int n : pieces) {
             double last = SteadySeconds();
             PlayMusic(int16_t(n));
@@ -84,19 +95,30 @@ void BM_FreshMusicChange(benchmark::State& state) {
                 double now = SteadySeconds();
                 worst = std::max(worst, now - last);
                 last = now;
-                // The CPU of the whole process in each second.
+                // The CPU of the whole process in each second, and the main thread's part.
                 if (now - second0 >= 1) {
-                    worstCpu = std::max(worstCpu, 100 * (cpuSeconds() - cpu0) / (now - second0));
+                    double cpu = 100 * (cpuSeconds() - cpu0) / (now - second0);
+                    if (cpu > worstCpu) {
+                        worstCpu = cpu;
+                        worstMain = 100 * (threadCpuSeconds() - main0) / (now - second0);
+                    }
                     second0 = now;
                     cpu0 = cpuSeconds();
+                    main0 = threadCpuSeconds();
                 }
             }
         }
+        StopMidi();
+        double t0 = SteadySeconds(), c0 = cpuSeconds();
+        while (SteadySeconds() < t0 + 2) DoEvents();
+        loopCpu = 100 * (cpuSeconds() - c0) / (SteadySeconds() - t0);
     }
-    StopMidi();
     SetMsgBoxResponder(nullptr);
     state.counters["stall_ms"] = 1000 * worst;
     state.counters["worst_second_cpu_percent"] = worstCpu;
+    state.counters["worst_second_main_percent"] = worstMain;
+    state.counters["worst_second_other_percent"] = worstCpu - worstMain;
+    state.counters["loop_cpu_percent"] = loopCpu;
 }
 BENCHMARK(BM_FreshMusicChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -192,8 +192,11 @@ struct Synthesis {
     fluid_synth_t* synth = nullptr;
     int rate = 0;
     bool fontTried = false;
-    std::atomic<int> rendered{0};       // pieces synthesised whole since the start (for tests)
-    std::shared_ptr<Rendering> current; // the piece being synthesised now
+    int prepareRate = 0;          // asked to make the synthesiser at this rate ahead of any piece
+    std::string firstFont;        // the soundfont the preparation loads
+    std::atomic<int> rendered{0}; // pieces synthesised whole since the start (for tests)
+    std::atomic<bool> fontLoaded{false}; // the soundfont has been loaded (for tests)
+    std::shared_ptr<Rendering> current;  // the piece being synthesised now
 
     void ensureSynth(int wantRate) {
         if (synth && rate == wantRate) return;
@@ -230,15 +233,19 @@ struct Synthesis {
         return DEFAULT_SOUNDFONT;
     }
 
+    void ensureFont(const std::string& font) {
+        if (!synth || fontTried) return;
+        fontTried = true;
+        // A soundfont that cannot be read leaves the system's one.
+        if (fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED)
+            fluid_synth_sfload(synth, DEFAULT_SOUNDFONT, 1);
+        fontLoaded = true;
+    }
+
     void render(Rendering& r) {
         ensureSynth(r.rate);
         if (!synth) return;
-        if (!fontTried) {
-            fontTried = true;
-            // A soundfont that cannot be read leaves the system's one.
-            if (fluid_synth_sfload(synth, soundfont().c_str(), 1) == FLUID_FAILED)
-                fluid_synth_sfload(synth, DEFAULT_SOUNDFONT, 1);
-        }
+        ensureFont(firstFont.empty() ? soundfont() : firstFont);
         fluid_synth_system_reset(synth);
         fluid_player_t* player = new_fluid_player(synth);
         if (!player) return;
@@ -297,8 +304,17 @@ struct Synthesis {
     void run() {
         std::unique_lock lock(m);
         for (;;) {
-            wake.wait(lock, [&] { return quit || !queue.empty(); });
+            wake.wait(lock, [&] { return quit || !queue.empty() || prepareRate; });
             if (quit) break;
+            if (queue.empty()) {
+                int at = prepareRate;
+                prepareRate = 0;
+                lock.unlock();
+                ensureSynth(at);
+                ensureFont(firstFont);
+                lock.lock();
+                continue;
+            }
             auto r = current = queue.front();
             queue.pop_front();
             lock.unlock();
@@ -308,6 +324,16 @@ struct Synthesis {
             lock.lock();
             current.reset();
         }
+    }
+
+    // The synthesiser is made and the soundfont loaded in the background; once they are, a
+    // preparation for the same rate finds nothing to do.
+    void prepare(int wantRate) {
+        std::lock_guard lock(m);
+        if (firstFont.empty()) firstFont = soundfont();
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
+        prepareRate = wantRate;
+        wake.notify_one();
     }
 
     void submit(std::shared_ptr<Rendering> r) {
@@ -427,6 +453,11 @@ double MidiFileSeconds(const std::string& winPath, int* cutTrack) {
     return length;
 }
 
+void PrepareMusic(int rate) {
+    setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // the player's choice, or the system's
+    synthesis().prepare(rate);
+}
+
 bool MidiOpen(const std::string& winPath) {
     MidiClose();
     setenv("SDL_SOUNDFONTS", DEFAULT_SOUNDFONT, 0); // the player's choice, or the system's
@@ -510,4 +541,8 @@ bool MidiRenderFinished() {
 
 int MidiPiecesRendered() {
     return synthesis().rendered.load();
+}
+
+bool MidiSoundfontLoaded() {
+    return synthesis().fontLoaded.load();
 }

@@ -12,6 +12,10 @@
 // (from 1) whose length runs past the end of the file (cut off mid-track, or a length such
 // as 0xFFFFFFFF), 0 when every track is whole.
 double MidiFileSeconds(const std::string& winPath, int* cutTrack = nullptr);
+// Makes the synthesiser for the device's rate and loads the soundfont in the background, so
+// that the first piece of the run does not pay for them (the audio device calls it when it
+// opens; later calls cost nothing).
+void PrepareMusic(int rate);
 // Opens a piece (program-style path), closing the one open before; false when there is no
 // audio device or the file is not a playable piece.
 bool MidiOpen(const std::string& winPath);

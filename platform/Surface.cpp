@@ -255,8 +255,10 @@ bool Surface::SaveImage(const std::string& hostPath) const {
 }
 
 // What a copy reads from its source: the drawing, else the picture when it covers the whole
-// surface, else the bare back colour. When source and target are one surface, the part that
-// is read is copied first, so that the copy reads the pixels as they were before it.
+// surface, else the bare back colour. A picture smaller than its surface is read through a
+// copy of the part that is read, the picture on the back colour, so that reading a surface
+// never gives it a bitmap of its whole size. When source and target are one surface, the
+// part that is read is copied first, so that the copy reads the pixels as they were before.
 struct SourceView {
     const QImage* img = nullptr; // null: every pixel reads as `fill`
     QImage own;
@@ -266,8 +268,18 @@ struct SourceView {
     SourceView(Surface& src, bool sameAsTarget, int x0, int y0, int x1, int y1) {
         fill = Pixel(src.backColor);
         if (!src.img_ && !src.pic_) return;
-        if (!src.img_ && (src.pic_->img.width() < src.w_ || src.pic_->img.height() < src.h_))
-            src.ensure();
+        if (!src.img_ && (src.pic_->img.width() < src.w_ || src.pic_->img.height() < src.h_)) {
+            const QImage& pic = src.pic_->img;
+            own = QImage(x1 - x0 + 1, y1 - y0 + 1, QImage::Format_RGB32);
+            own.fill(fill);
+            int w = std::min(x1 + 1, pic.width()) - x0, h = std::min(y1 + 1, pic.height()) - y0;
+            for (int y = 0; y < h && w > 0; ++y)
+                std::memcpy(rowOf(own, y), rowOf(pic, y0 + y) + x0, size_t(w) * 4);
+            img = &own;
+            ox = x0;
+            oy = y0;
+            return;
+        }
         img = src.img_ ? &src.img_->img : &src.pic_->img;
         if (sameAsTarget) {
             own = img->copy(x0, y0, x1 - x0 + 1, y1 - y0 + 1);

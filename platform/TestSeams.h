@@ -92,5 +92,8 @@ bool AudioDeviceFormat(int& rate, int& channels);
 // again).
 bool MidiRenderFinished();
 int MidiPiecesRendered();
+// Whether the synthesiser has loaded its soundfont (it does so once, when the audio device
+// first opens).
+bool MidiSoundfontLoaded();
 // The volume in percent the mixer gives channel `ch` (-1 while no device is open).
 int MixerChannelVolume(int ch);

@@ -1,5 +1,6 @@
 #include "platform/WaveMix.h"
 #include "platform/Files.h"
+#include "platform/Midi.h"
 #include "platform/TestSeams.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -146,6 +147,9 @@ bool AudioDeviceAcquire(int rate, int channels) {
     Mix_AllocateChannels(WMIX_MAX_CHANNELS);
     deviceUsers = 1;
     SetEffectVolume(EffectVolume()); // an opened device starts every channel at full volume
+    int at = rate, ch = channels;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&at, &format, &ch) != 0) PrepareMusic(at);
     return true;
 }
 

@@ -2,9 +2,14 @@
 #include "platform/Forms.h"
 #include "platform/Midi.h"
 #include "platform/TestSeams.h"
+#include "platform/WaveMix.h"
+#include "tests/ChildProcess.h"
 #include "tests/TempDir.h"
 #include "tests/platform/AudioFixtures.h"
+#include <chrono>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 struct MidiBuffer : ::testing::Test {
@@ -18,6 +23,27 @@ struct MidiBuffer : ::testing::Test {
     }
 };
 } // namespace
+
+// In a fresh process: opening the audio device (as the wave mixer does at the start) has
+// the synthesiser load its soundfont in the background, before any piece is opened, so that
+// the first change of music does not pay for it.
+TEST_CHILD(SoundfontLoadedAhead) {
+    if (MidiSoundfontLoaded() || !AudioDeviceAcquire(44100, 2)) return 2;
+    for (int i = 0; i < 1000 && !MidiSoundfontLoaded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool ahead = MidiSoundfontLoaded() && MidiPiecesRendered() == 0 && !MidiIsOpen();
+    AudioDeviceRelease();
+    return ahead ? 0 : 1;
+}
+
+TEST(Midi, TheSoundfontIsLoadedWhenTheAudioDeviceOpensAheadOfTheFirstPiece) {
+    pid_t child = StartTestChild("SoundfontLoadedAhead");
+    ASSERT_GT(child, 0);
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no audio device, or loaded before it opened";
+}
 
 // The piece plays for exactly its own length (not for the ring of its last note), and a
 // restart plays the whole length again. (The first piece of a run waits for the soundfont

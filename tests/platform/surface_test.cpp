@@ -44,6 +44,40 @@ TEST(SurfaceMemory, BitmapExistsOnlyOnceSomethingIsDrawnIntoIt) {
     EXPECT_EQ(sheet.Point(5, 5), 0x123456);
 }
 
+// A sheet whose picture is smaller than it (a talk picture on a layer of sheet size) is read
+// by copies plain, stretched and mirrored without being given a bitmap of its own size.
+TEST(SurfaceMemory, ReadingAPictureSmallerThanItsSurfaceGivesItNoBitmap) {
+    TempDir dir;
+    Surface art(8, 6);
+    paintCodes(art, 8, 6);
+    std::string file = dir.str() + "/ART.BMP";
+    ASSERT_TRUE(art.SaveImage(file));
+    Surface sheet(1000, 2000);
+    sheet.backColor = 0x00FF00;
+    sheet.LoadPicture(file);
+
+    Surface plain(4, 4), stretched(8, 4), mirrored(4, 4);
+    BitBlt(plain, 0, 0, 4, 4, sheet, 6, 4, ROP_COPY); // over the picture's corner
+    RasterCopy(stretched, 0, 0, 8, 4, sheet, 6, 4, 4, 4, ROP_COPY);
+    RasterCopy(mirrored, 3, 0, -4, 4, sheet, 6, 4, 4, 4, ROP_COPY);
+    EXPECT_FALSE(sheet.Allocated());
+    EXPECT_EQ(plain.Point(0, 0), code(6, 4));
+    EXPECT_EQ(plain.Point(1, 1), code(7, 5));
+    EXPECT_EQ(plain.Point(2, 1), 0x00FF00);
+    EXPECT_EQ(plain.Point(1, 2), 0x00FF00);
+    EXPECT_EQ(stretched.Point(3, 1), code(7, 5));
+    EXPECT_EQ(stretched.Point(4, 1), 0x00FF00);
+    EXPECT_EQ(mirrored.Point(3, 0), code(6, 4));
+    EXPECT_EQ(mirrored.Point(2, 1), code(7, 5));
+    EXPECT_EQ(mirrored.Point(1, 1), 0x00FF00);
+
+    // Within itself it reads the pixels as they were before the copy.
+    BitBlt(sheet, 7, 5, 4, 4, sheet, 6, 4, ROP_COPY);
+    EXPECT_EQ(sheet.Point(7, 5), code(6, 4));
+    EXPECT_EQ(sheet.Point(8, 6), code(7, 5));
+    EXPECT_EQ(sheet.Point(9, 6), 0x00FF00);
+}
+
 TEST(SurfaceMemory, ResizeKeepsTheDrawingAndShowsTheBackColourBeyondIt) {
     Surface s(4, 4);
     s.backColor = 0x00FF00;
