@@ -1,0 +1,73 @@
+// The duel's connection: one link to the other player at a time, hosted, joined by address or
+// through a relay by room code, plus the LAN list of hosts. Driven from the game's own polling:
+// NetService never blocks for longer than it is told, and no thread of its own touches the
+// game's state. Messages reach the game only after NetDecode and NetAccept; a peer whose
+// message is refused is disconnected.
+#pragma once
+#include "net/NetProto.h"
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class NetState {
+    Idle,        // no link
+    Listening,   // hosting, no guest yet
+    Connecting,  // joining (address or relay), not yet through Hello
+    Connected,   // Hello exchanged both ways
+    Reconnecting,// the link dropped less than NET_RESUME_SECONDS ago; it may come back
+    Lost,        // the link is gone for good (NetLostReason says why); NetClose to go Idle
+};
+constexpr double NET_RESUME_SECONDS = 5.0;
+
+// The local clock every time of the link is on, in microseconds (monotonic; the game's test
+// clock when that is set, so that timing tests own it).
+int64_t NetNowMicros();
+
+// Starting a link; false with a reason for the player when it cannot start (port in use,
+// address not found, ...). `name` is this player's name, sent in Hello.
+bool NetHost(uint16_t port, const std::string& name, std::string& error);
+bool NetJoin(const std::string& host, uint16_t port, const std::string& name, std::string& error);
+bool NetJoinRoom(const std::string& code, const std::string& relayHost, uint16_t relayPort,
+                 const std::string& name, std::string& error);
+// Ends the link (a Bye is sent when connected) and forgets everything of it.
+void NetClose();
+
+// Does the link's work for at most `waitMicros` (0: what is pending only): sends, receives,
+// pings, resumes. Call it from every poll of a screen that has a link.
+void NetService(int64_t waitMicros);
+
+NetState NetLinkState();
+std::string NetLostReason();
+bool NetIsHost();
+std::string NetPeerName(); // the other player's name from its Hello ("" before)
+
+// Reliable, ordered messages (everything but Keys). Sending when not Connected does nothing.
+void NetSend(const NetMessage& m);
+// The next accepted message of the other side, oldest first (Keys never appear here: they go
+// to the key stream below).
+std::optional<NetMessage> NetReceive();
+
+// Clock estimate (guest): host time minus guest time, from the fastest round trip of at least
+// 16 pings before the battle, refreshed while connected. On the host it is 0.
+bool NetClockReady();
+int64_t NetHostOffsetMicros();
+int64_t NetRoundTripMicros(); // the fastest seen
+int64_t NetToHostMicros(int64_t localMicros);
+int64_t NetFromHostMicros(int64_t hostMicros);
+
+// The key stream: this side's keys go out unreliably, every packet repeating those not yet
+// acknowledged; the other side's keys come in once each, in sequence order, with gaps filled.
+void NetStreamReset(); // a new battle: sequences start again from 1 both ways
+void NetSendKey(int64_t localMicros, const std::string& key, uint16_t exchange);
+std::optional<NetKeyRecord> NetReceiveKey();
+
+// LAN list: hosts answer a discovery query (sent to the discovery address, a setting; tests use
+// a loopback address) once a second while the list is shown.
+struct NetLanHost {
+    std::string sName;
+    std::string sAddress; // host:port as NetJoin takes it
+};
+void NetLanStart(const std::string& discoveryAddress, uint16_t port);
+void NetLanStop();
+std::vector<NetLanHost> NetLanHosts(); // those heard within the last 3 s
