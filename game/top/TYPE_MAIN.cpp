@@ -4,6 +4,8 @@
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_INIT.h"
+#include "game/duel/modDUEL.h"
+#include "game/duel/modREFEREE.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
@@ -56,6 +58,9 @@ void ResetGameState() {
     modCOURSE_Reset();
     TYPE_CHRSELECT_Reset();
     frmSETTINGS_Reset();
+    // The duel.
+    modREFEREE_Reset();
+    modDUEL_Reset();
 }
 
 namespace {
@@ -111,7 +116,8 @@ void RunMode() {
     case MODE_START:
         Guard(CreateLayers);
         Guard(GetTextList);
-        gnMode = MODE_TITLE;
+        // A duel named on the command line starts at once.
+        gnMode = gtDuelStart.nHow != DUEL_LOBBY ? MODE_DUEL : MODE_TITLE;
         break;
     case MODE_TITLE: runScreen(Main_Title); break;
     case MODE_DEMO:
@@ -119,6 +125,7 @@ void RunMode() {
         gnSubMode = MODE_DEMO;
         break;
     case MODE_COURSE: runScreen(Main_Course); break;
+    case MODE_DUEL: runScreen(Main_Duel); break;
     case MODE_OPTION: runScreen(Main_Option); break;
     case MODE_MANUAL:
     case MODE_WEB:
@@ -134,15 +141,17 @@ void RunMode() {
 }
 
 void Main() {
-    // A second start brings the running game forward instead.
-    if (!AcquireInstanceLock("keyduel")) {
+    // A second start brings the running game forward instead; one started for a duel
+    // (--host, --join, --room) runs beside it, so that two can duel on one desktop.
+    bool duel = gtDuelStart.nHow != DUEL_LOBBY;
+    if (!duel && !AcquireInstanceLock("keyduel")) {
         std::fputs(AskRunningInstance("keyduel")
                        ? "keyduel: already running; its window was brought to the front\n"
                        : "keyduel: already running\n",
                    stderr);
         return;
     }
-    ListenForInstances("keyduel", [] {
+    if (!duel) ListenForInstances("keyduel", [] {
         if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
     });
     Guard(ApplyInputMethodArg); // --input becomes the setting

@@ -20,6 +20,7 @@ tStatsTally gtStatsBattle;
 tStatsTally gtStatsSession;
 int32_t gnStatsBattles = 0;
 uint32_t gnStatsChanges = 0;
+std::string gsStatsOpponent;
 
 namespace {
 
@@ -76,6 +77,7 @@ std::string nowText() {
 }
 
 std::string opponentName() {
+    if (!gsStatsOpponent.empty()) return gsStatsOpponent;
     std::string name;
     Try([&] { name = gsChrText(1, 0); });
     if (name.empty()) Try([&] { name = gsRosterName(gnSlotChr(1)); });
@@ -441,6 +443,7 @@ void modSTATS_Reset() {
     gtStatsSession = tStatsTally{};
     gnStatsBattles = 0;
     gnStatsChanges = 0;
+    gsStatsOpponent.clear();
     exchangeOpen = wordOpen = firstKeySeen = false;
     wordShownAt = 0;
     history.clear();
