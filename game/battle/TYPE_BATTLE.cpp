@@ -92,9 +92,10 @@ bool remoteTypist() {
     return gnTypist == TYPIST_REMOTE;
 }
 
-// The person's keys, for the other player of a duel.
+// The person's keys, for the other player of a duel: only those typed for a word on show
+// (the redraw between exchanges empties the box, and that is no key).
 void streamKeys(const std::string& keys) {
-    if (remoteTypist() && gtTypist.keys && !keys.empty()) gtTypist.keys(keys);
+    if (remoteTypist() && exchangeOpen && gtTypist.keys && !keys.empty()) gtTypist.keys(keys);
 }
 
 // What turned the entry `before` into `after` as keys: a Backspace for every character

@@ -126,7 +126,8 @@ TEST_F(DuelTypist, ThePersonsCompletionGoesToTheRefereeAndItsKeysAreStreamed) {
     EXPECT_GT(remote.exchanges, 1);
     // Each exchange: the keys as typed, then Enter; every completion went to the referee.
     std::string each = std::string("susi") + ROMAJI_ENTER;
-    ASSERT_EQ(remote.keys.size(), each.size() * size_t(remote.exchanges));
+    for (char& c : remote.keys) if (c == 8) c = 'B';
+    ASSERT_EQ(remote.keys.size(), each.size() * size_t(remote.exchanges)) << remote.keys;
     EXPECT_EQ(remote.keys.substr(0, each.size()), each);
     EXPECT_EQ(remote.localDone, std::vector<int16_t>(size_t(remote.exchanges), 0));
     EXPECT_EQ(remote.hits, remote.exchanges); // the hook resolved every hit

@@ -263,6 +263,14 @@ const std::vector<Variable>& variables() {
         VAR(gnSelChrIdx, gnSelChrIdx(1) = 2),
         VAR(gnSelSkillIdx, gnSelSkillIdx(0) = 1),
         VAR(gnSelDecided, gnSelDecided(0) = VB_TRUE),
+        // modREFEREE, modDUEL
+        VAR(gtRefRemote, gtRefRemote.sEntry = "す"),
+        VAR(gtRefLocal, gtRefLocal.nKind = 0),
+        VAR(gtRefRemoteClaim, gtRefRemoteClaim.nAt = 5),
+        VAR(gnRefShowAt, gnRefShowAt = 7),
+        VAR(gnRefLastKeyAt, gnRefLastKeyAt = 8),
+        VAR(gnRefBound, gnRefBound = 90000),
+        VAR(gtDuelStart, gtDuelStart.nHow = DUEL_HOST),
         // the data utility's modUTL
         VAR(gtFileList, gtFileList.ReDim(0, 2)),
     };
