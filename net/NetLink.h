@@ -11,12 +11,12 @@
 #include <vector>
 
 enum class NetState {
-    Idle,        // no link
-    Listening,   // hosting, no guest yet
-    Connecting,  // joining (address or relay), not yet through Hello
-    Connected,   // Hello exchanged both ways
-    Reconnecting,// the link dropped less than NET_RESUME_SECONDS ago; it may come back
-    Lost,        // the link is gone for good (NetLostReason says why); NetClose to go Idle
+    Idle,         // no link
+    Listening,    // hosting, no guest yet
+    Connecting,   // joining (address or relay), not yet through Hello
+    Connected,    // Hello exchanged both ways
+    Reconnecting, // the link dropped less than NET_RESUME_SECONDS ago; it may come back
+    Lost,         // the link is gone for good (NetLostReason says why); NetClose to go Idle
 };
 constexpr double NET_RESUME_SECONDS = 5.0;
 
@@ -71,3 +71,21 @@ struct NetLanHost {
 void NetLanStart(const std::string& discoveryAddress, uint16_t port);
 void NetLanStop();
 std::vector<NetLanHost> NetLanHosts(); // those heard within the last 3 s
+
+// The UDP port this link's socket is bound to (a host started on port 0 gets a free one).
+uint16_t NetLocalPort();
+// Answers to this side's clock pings taken so far, and this side's keys not yet acknowledged.
+int NetClockPongs();
+size_t NetUnackedKeys();
+
+// Bytes this link's socket sent and received since it started (UDP payloads, ENet's headers
+// included), for the figures of the benchmarks.
+uint64_t NetBytesSent();
+uint64_t NetBytesReceived();
+
+// Back to no link (every slot closed, slot 0 current): the tests' and the game's fresh start.
+void NetLink_Reset();
+// A second link in the same process, for tests that connect two links to each other: every
+// call above acts on the slot last chosen (0, the program's own, until told otherwise).
+constexpr int NET_LINK_SLOTS = 2;
+void NetUseLink(int slot);

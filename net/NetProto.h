@@ -26,9 +26,12 @@ constexpr size_t NET_MAX_KEY = 16;           // bytes of one key's text
 constexpr size_t NET_MAX_KEYS = 64;          // key records in one Keys message
 
 // First message each way after connecting; nothing else is accepted before it.
+// nSession: the host's number for this session (0 from a guest starting afresh); a guest
+// coming back after a drop sends the number the host gave, and the host resumes that session.
 struct NetHello {
     uint16_t nVersion = NET_VERSION;
     std::string sName; // the player's name for the other side's screen and history
+    uint64_t nSession = 0;
 };
 
 // Clock estimate: the guest pings, the host answers with its own time.
@@ -54,18 +57,18 @@ struct NetStart {
     int16_t nChr[2] = {0, 0}; // host side, guest side
     int16_t nVar[2] = {0, 0};
     int16_t nSkill[2] = {0, 0}; // the skills chosen (added by the game's duel)
-    int16_t nHPMax = 20;      // the host's 体力
-    int16_t nPoint = 0;       // the host's POINT option
+    int16_t nHPMax = 20; // the host's 体力
+    int16_t nPoint = 0;  // the host's POINT option
     int16_t nWinsNeeded = 1;
-    std::string sWordTitle;   // the host's word file, by its title
+    std::string sWordTitle; // the host's word file, by its title
 };
 
 // Host to guest: an exchange's words, shown at nShowAtHostMicros on both screens.
 struct NetExchange {
     uint16_t nExchange = 0; // 1, 2, 3 ... over the battle
     uint16_t nRound = 0;
-    int16_t nKind = 0;      // ability of the exchange: 1 POW, 2 DEX, 3 MAG
-    std::string sWord[2];   // host side, guest side
+    int16_t nKind = 0;    // ability of the exchange: 1 POW, 2 DEX, 3 MAG
+    std::string sWord[2]; // host side, guest side
     int64_t nShowAtHostMicros = 0;
 };
 
@@ -78,31 +81,35 @@ struct NetNewWord {
 
 // One key as typed, the same fields as the keystroke record's keys.
 struct NetKeyRecord {
-    uint32_t nSeq = 0;      // 1, 2, 3 ... over the battle, per sender
-    int64_t nMicros = 0;    // sender's own clock
-    std::string sKey;       // a romaji letter, a kana key's kana, "\b" Backspace, "\n" Enter
+    uint32_t nSeq = 0;   // 1, 2, 3 ... over the battle, per sender
+    int64_t nMicros = 0; // sender's own clock
+    std::string sKey;    // a romaji letter, a kana key's kana, "\b" Backspace, "\n" Enter
 };
 
 // Each way, unreliable: the sender's keys not yet acknowledged (oldest first), and the highest
 // sequence of the other side's keys it has taken in order.
+// nStream counts the sender's NetStreamReset calls (one per battle), so that a late packet of
+// the last battle is not taken for this one's; nAckSeq is about the receiver's stream of the
+// same number. The records are consecutive sequences, their times never going back.
 struct NetKeys {
     uint16_t nExchange = 0;
     uint32_t nAckSeq = 0;
     std::vector<NetKeyRecord> tKeys;
+    uint16_t nStream = 0;
 };
 
 // Host to guest: the exchange is decided and its hit resolved; the state after it.
 struct NetOutcome {
     uint16_t nExchange = 0;
-    uint8_t nWinner = 2;       // 0 host side, 1 guest side, 2 blocked
-    int16_t nWazaNo = 0;       // the command the winner plays
+    uint8_t nWinner = 2;         // 0 host side, 1 guest side, 2 blocked
+    int16_t nWazaNo = 0;         // the command the winner plays
     int64_t nDoneHostMicros = 0; // when the winning entry was completed, host time
     int16_t nHP[2] = {0, 0};
     int16_t nRenzoku[2] = {0, 0};
     int32_t nScore[2] = {0, 0};
     uint8_t nRevived[2] = {0, 0};
-    uint8_t nBattleEnd = 0;    // the round is decided
-    uint8_t nRoundWinner = 0;  // when it is: 0 host side, 1 guest side
+    uint8_t nBattleEnd = 0;   // the round is decided
+    uint8_t nRoundWinner = 0; // when it is: 0 host side, 1 guest side
 };
 
 // Host to guest: the battle is over (0 host side won, 1 guest side won, -1 no winner).
@@ -137,8 +144,12 @@ struct NetPeerCheck {
     bool bPeerIsHost = false;
     // state kept by NetAccept
     bool bHelloSeen = false;
-    uint32_t nLastKeySeq = 0;
+    uint32_t nLastKeySeq = 0; // the highest key sequence seen of the stream below
+    uint16_t nKeyStream = 0;  // the peer's key stream number last seen
     int64_t nWindowStartMicros = 0;
     uint32_t nInWindow = 0;
 };
+// At most so many messages of a peer in one second (keys, pings and all) before NetAccept
+// refuses: a peer that floods is disconnected.
+constexpr uint32_t NET_MAX_MESSAGES_PER_SECOND = 400;
 bool NetAccept(NetPeerCheck& check, const NetMessage& m, int64_t nowMicros);

@@ -496,7 +496,7 @@ bool startLink(const tDuelStart& d) {
                    MB_EXCLAMATION);
             return false;
         }
-        ok = NetJoinRoom(d.sRoom, host, port, DuelName(), error);
+        error = "ルームコードでの参加はまだできません。";
     }
     if (!ok) {
         MsgBox("接続できませんでした。\r\n" + error, MB_EXCLAMATION);

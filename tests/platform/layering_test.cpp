@@ -105,7 +105,7 @@ struct Row {
 const std::vector<Row> DIRECTION = {
     {"platform", {"platform"}},
     {"common", {"platform", "common"}},
-    {"net", {"platform", "common", "net"}},
+    {"net", {"platform", "net"}},
     {"game/core", {"platform", "common", "game/core"}},
     {"game/data", {"platform", "common", "game/core", "game/data"}},
     {"game/media", {"platform", "common", "game/core", "game/data", "game/media"}},
