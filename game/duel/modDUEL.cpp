@@ -57,8 +57,8 @@ struct tInbox {
 tInbox inbox;
 
 uint16_t exchangeNo = 0; // the exchange on show, as the host numbers them
-tStreamEntry peerEntry; // the guest's view of the host's typing, for the right-hand box
-int64_t peerShowAt = 0; // host time the guest's words appeared
+tStreamEntry peerEntry;  // the guest's view of the host's typing, for the right-hand box
+int64_t peerShowAt = 0;  // host time the guest's words appeared
 bool lostShown = false;
 
 void startLinkTimer() {
@@ -83,13 +83,20 @@ bool linkLost() {
 void pump() {
     NetService(0);
     while (std::optional<NetMessage> m = NetReceive()) {
-        if (auto* p = std::get_if<NetSelect>(&*m)) inbox.select = *p;
-        else if (auto* p = std::get_if<NetStart>(&*m)) inbox.start = *p;
-        else if (auto* p = std::get_if<NetExchange>(&*m)) inbox.exchanges.push_back(*p);
-        else if (auto* p = std::get_if<NetNewWord>(&*m)) inbox.newWords.push_back(*p);
-        else if (auto* p = std::get_if<NetOutcome>(&*m)) inbox.outcomes.push_back(*p);
-        else if (auto* p = std::get_if<NetRematch>(&*m)) inbox.rematch = *p;
-        else if (std::holds_alternative<NetBye>(*m)) inbox.bye = true;
+        if (auto* p = std::get_if<NetSelect>(&*m))
+            inbox.select = *p;
+        else if (auto* p = std::get_if<NetStart>(&*m))
+            inbox.start = *p;
+        else if (auto* p = std::get_if<NetExchange>(&*m))
+            inbox.exchanges.push_back(*p);
+        else if (auto* p = std::get_if<NetNewWord>(&*m))
+            inbox.newWords.push_back(*p);
+        else if (auto* p = std::get_if<NetOutcome>(&*m))
+            inbox.outcomes.push_back(*p);
+        else if (auto* p = std::get_if<NetRematch>(&*m))
+            inbox.rematch = *p;
+        else if (std::holds_alternative<NetBye>(*m))
+            inbox.bye = true;
     }
 }
 
@@ -128,8 +135,8 @@ void hostInitExchange() {
     SelectWord(0);
     SelectWord(1);
     ++exchangeNo;
-    int64_t ahead = std::clamp<int64_t>(2 * NetRoundTripMicros() + SHOW_MARGIN, SHOW_MARGIN,
-                                        MAX_SHOW_AHEAD);
+    int64_t ahead =
+        std::clamp<int64_t>(2 * NetRoundTripMicros() + SHOW_MARGIN, SHOW_MARGIN, MAX_SHOW_AHEAD);
     if (gnTurn == 1) ahead += ROUND_OPENING_MARGIN;
     NetExchange x;
     x.nExchange = exchangeNo;
@@ -146,7 +153,8 @@ void hostInitExchange() {
     NetService(0);
     waitFor([&] { return NetNowMicros() >= x.nShowAtHostMicros; });
     // Keys that came before the words are no keys for them.
-    while (NetReceiveKey()) {}
+    while (NetReceiveKey()) {
+    }
     RefereeExchange(x.nShowAtHostMicros, x.sWord[0], x.sWord[1]);
     RefereeRoundTrip(NetRoundTripMicros());
     ShowWord(0, x.sWord[0]);
@@ -415,7 +423,7 @@ int16_t askRematch() {
     LobbyStatus("相手の返事を待っています");
     bool ok = waitFor([] { return inbox.rematch.has_value(); });
     LobbyStatus("");
-    if (!ok) return -1;
+    if (!ok) return inbox.rematch ? 0 : -1;
     int16_t theirs = inbox.rematch->nChoice;
     inbox.rematch.reset();
     if (theirs == 0) return 0;
@@ -431,17 +439,25 @@ void session() {
         if (r == -1 || gnMode == MODE_END) break;
         gnLRFLG = r;
         ShowWinMsg();
-        if (gnMode == MODE_END || linkLost()) break;
+        pump();
+        if (gnMode == MODE_END) break;
+        // The other player chose "もどる" while this one read the message: back quietly.
+        if (inbox.rematch && inbox.rematch->nChoice == 0) {
+            endLink();
+            return;
+        }
+        if (linkLost()) break;
         int16_t again = askRematch();
-        if (again <= 0) {
-            if (again == 0 && !linkLost()) {
+        if (again == 0) {
+            // Back to the lobby on purpose, by either player: no lost link to tell of.
+            if (!linkLost()) {
                 NetSend(NetBye{});
                 NetService(0);
-                endLink();
-                return;
             }
-            break;
+            endLink();
+            return;
         }
+        if (again < 0) break;
         pick = again == 2;
     }
     if (gnMode != MODE_END && linkLost()) linkGone();
@@ -466,8 +482,8 @@ bool waitConnected(const std::string& what, double limitSeconds) {
         }
         if (LobbyEscPressed() || gnMode == MODE_END ||
             (limitSeconds > 0 && SteadySeconds() - start > limitSeconds)) {
-            bool timedOut = gnMode != MODE_END && limitSeconds > 0 &&
-                            SteadySeconds() - start > limitSeconds;
+            bool timedOut =
+                gnMode != MODE_END && limitSeconds > 0 && SteadySeconds() - start > limitSeconds;
             endLink();
             LobbyStatus("");
             if (timedOut) MsgBox("接続できませんでした。", MB_EXCLAMATION);
@@ -503,9 +519,8 @@ bool startLink(const tDuelStart& d) {
         return false;
     }
     if (d.nHow == DUEL_HOST)
-        return waitConnected("対戦相手を待っています  ポート " +
-                                 Str(d.nPort ? d.nPort : DuelPort()),
-                             0);
+        return waitConnected(
+            "対戦相手を待っています  ポート " + Str(d.nPort ? d.nPort : DuelPort()), 0);
     return waitConnected("接続しています", JOIN_SECONDS);
 }
 

@@ -33,8 +33,8 @@ std::string RoomCode(const std::string& text);
 // [Duel] settings of keyduel.ini.
 std::string DuelName(); // the player's name in the lobby and the other side's history
 void SaveDuelName(const std::string& name);
-uint16_t DuelPort();        // the port a host listens on
-std::string DuelRelay();    // HOST[:PORT] of the relay for room codes ("" none)
+uint16_t DuelPort();         // the port a host listens on
+std::string DuelRelay();     // HOST[:PORT] of the relay for room codes ("" none)
 std::string DuelDiscovery(); // the address LAN discovery queries go to
 
 // The duel mode: the lobby (or the command line's duel), then select, battle and rematch

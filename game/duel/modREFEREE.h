@@ -7,10 +7,10 @@
 
 // One side's entry as its key stream composes it, key by key, as the person's entry box does.
 struct tStreamEntry {
-    std::string sEntry;    // the entry composed so far
-    std::string sOwn;      // the side's word
-    std::string sOther;    // the other side's word (typing it blocks)
-    bool bDone = false;    // completed: takes no more keys until the next exchange
+    std::string sEntry; // the entry composed so far
+    std::string sOwn;   // the side's word
+    std::string sOther; // the other side's word (typing it blocks)
+    bool bDone = false; // completed: takes no more keys until the next exchange
 };
 // What a key did to the entry.
 constexpr int16_t STREAM_TYPED = 0; // composed into the entry (or nothing to do)
@@ -32,9 +32,9 @@ struct tClaim {
 // remote side the other player, whose stream gtRefRemote composes.
 extern tStreamEntry gtRefRemote;
 extern tClaim gtRefLocal, gtRefRemoteClaim;
-extern int64_t gnRefShowAt;     // host time the exchange's words appeared
-extern int64_t gnRefLastKeyAt;  // host time given to the remote side's last key
-extern int64_t gnRefBound;      // how long before its arrival a remote key may have been typed
+extern int64_t gnRefShowAt;    // host time the exchange's words appeared
+extern int64_t gnRefLastKeyAt; // host time given to the remote side's last key
+extern int64_t gnRefBound;     // how long before its arrival a remote key may have been typed
 // The bound's limits: the round trips seen give it, within these.
 constexpr int64_t REF_MIN_BOUND = 20000;
 constexpr int64_t REF_MAX_BOUND = 1000000;

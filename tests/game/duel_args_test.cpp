@@ -1,11 +1,11 @@
 // The duel's start from the command line and its addresses: --host [PORT], --join
 // HOST[:PORT], --room CODE [--relay HOST[:PORT]].
+#include "game/core/modEXTRA.h"
 #include "game/duel/modDUEL.h"
 #include "net/NetProto.h"
 #include "tests/ConfigScope.h"
 #include "tests/GameTest.h"
 #include "tests/ProgramRun.h"
-#include "game/core/modEXTRA.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -43,7 +43,12 @@ TEST_F(DuelArgs, OptionsTable) {
         {{"--join", "127.0.0.2:4000"}, 2, DUEL_JOIN, "127.0.0.2", 4000, "", ""},
         {{"--join", "[::1]:4000"}, 2, DUEL_JOIN, "::1", 4000, "", ""},
         {{"--room", "ab12cd"}, 2, DUEL_ROOM, "", 0, "AB12CD", ""},
-        {{"--room", "AB12CD", "--relay", "127.0.0.1:9000"}, 4, DUEL_ROOM, "", 0, "AB12CD",
+        {{"--room", "AB12CD", "--relay", "127.0.0.1:9000"},
+         4,
+         DUEL_ROOM,
+         "",
+         0,
+         "AB12CD",
          "127.0.0.1:9000"},
         // Written wrong: refused with a reason.
         {{"--host", "70000"}, -1, DUEL_HOST, "", 0, "", ""},

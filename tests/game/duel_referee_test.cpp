@@ -105,11 +105,11 @@ TEST_F(DuelReferee, JudgeTable) {
         int64_t remoteAt, now;
         int16_t winner;
     } cases[] = {
-        {0, 2000 * MS, "", 0, 2019 * MS, -1},             // within the bound: wait
-        {0, 2000 * MS, "", 0, 2020 * MS, 0},              // bound waited out: local
-        {2, 2000 * MS, "", 0, 2020 * MS, 2},              // the local side blocked
-        {-1, 0, "susi\n", 2000 * MS, 2000 * MS, 1},       // remote alone decides at once
-        {-1, 0, "kani\n", 2000 * MS, 2000 * MS, 2},       // the remote side blocked
+        {0, 2000 * MS, "", 0, 2019 * MS, -1},              // within the bound: wait
+        {0, 2000 * MS, "", 0, 2020 * MS, 0},               // bound waited out: local
+        {2, 2000 * MS, "", 0, 2020 * MS, 2},               // the local side blocked
+        {-1, 0, "susi\n", 2000 * MS, 2000 * MS, 1},        // remote alone decides at once
+        {-1, 0, "kani\n", 2000 * MS, 2000 * MS, 2},        // the remote side blocked
         {0, 2000 * MS, "susi\n", 2000 * MS, 2000 * MS, 0}, // a tie: the local side
         {0, 2000 * MS, "susi\n", 2001 * MS, 2001 * MS, 0}, // local 1 ms earlier
         {2, 1999 * MS, "susi\n", 2000 * MS, 2000 * MS, 2}, // an earlier block stops the hit

@@ -21,13 +21,13 @@ namespace {
 // What the hooks saw and what they are to do; plain state, since the hooks are plain
 // procedures.
 struct Remote {
-    std::string keys;     // the person's keys as the battle streamed them
-    int exchanges = 0;    // initExchange calls
-    int wrong = 0;        // wrongEntry calls
-    int hits = 0;         // calcDamage calls
+    std::string keys;               // the person's keys as the battle streamed them
+    int exchanges = 0;              // initExchange calls
+    int wrong = 0;                  // wrongEntry calls
+    int hits = 0;                   // calcDamage calls
     std::vector<int16_t> localDone; // every poll's localDone other than -1
-    bool remoteWins = false; // the other side completes at its first poll
-    bool lose = false;       // the link is gone from the first exchange on
+    bool remoteWins = false;        // the other side completes at its first poll
+    bool lose = false;              // the link is gone from the first exchange on
 };
 Remote remote;
 
@@ -126,11 +126,12 @@ TEST_F(DuelTypist, ThePersonsCompletionGoesToTheRefereeAndItsKeysAreStreamed) {
     EXPECT_GT(remote.exchanges, 1);
     // Each exchange: the keys as typed, then Enter; every completion went to the referee.
     std::string each = std::string("susi") + ROMAJI_ENTER;
-    for (char& c : remote.keys) if (c == 8) c = 'B';
+    for (char& c : remote.keys)
+        if (c == 8) c = 'B';
     ASSERT_EQ(remote.keys.size(), each.size() * size_t(remote.exchanges)) << remote.keys;
     EXPECT_EQ(remote.keys.substr(0, each.size()), each);
     EXPECT_EQ(remote.localDone, std::vector<int16_t>(size_t(remote.exchanges), 0));
-    EXPECT_EQ(remote.hits, remote.exchanges); // the hook resolved every hit
+    EXPECT_EQ(remote.hits, remote.exchanges);                       // the hook resolved every hit
     EXPECT_NE(historyFile().find("\tゆうき\t"), std::string::npos); // the person's name
 }
 
@@ -140,7 +141,7 @@ TEST_F(DuelTypist, TheRemoteSideWinsWithoutAComputerTyping) {
     EXPECT_EQ(script.run(Main_Battle), 1);
     EXPECT_EQ(gnHP(0), 0);
     EXPECT_EQ(m->lblEXNAME(1).Caption(), "かに"); // the hook's word, not one drawn
-    EXPECT_EQ(m->txtINPUT(1).Text(), "");        // nobody typed into the other's box
+    EXPECT_EQ(m->txtINPUT(1).Text(), "");         // nobody typed into the other's box
 }
 
 TEST_F(DuelTypist, AWrongEntryAsksTheHookForTheNewWord) {
