@@ -47,8 +47,8 @@ struct NetPong {
 
 // A player's choice in the character select (each side sends its own).
 struct NetSelect {
-    int16_t nChr = 0; // character number
-    int16_t nVar = 0; // 0 base, 1 suffix B, 2 suffix C
+    int16_t nChr = 0;   // character number
+    int16_t nVar = 0;   // 0 base, 1 suffix B, 2 suffix C
     int16_t nSkill = 0; // the special skill chosen with the fighter (added by the game's duel)
 };
 
@@ -57,8 +57,8 @@ struct NetStart {
     int16_t nChr[2] = {0, 0}; // host side, guest side
     int16_t nVar[2] = {0, 0};
     int16_t nSkill[2] = {0, 0}; // the skills chosen (added by the game's duel)
-    int16_t nHPMax = 20; // the host's 体力
-    int16_t nPoint = 0;  // the host's POINT option
+    int16_t nHPMax = 20;        // the host's 体力
+    int16_t nPoint = 0;         // the host's POINT option
     int16_t nWinsNeeded = 1;
     std::string sWordTitle; // the host's word file, by its title
 };

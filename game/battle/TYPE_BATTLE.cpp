@@ -308,8 +308,10 @@ int16_t PollTyping() {
         }
         StatsEnter(SteadySeconds(), typed, gsExWord(0), gsExWord(1));
         int16_t done = -1;
-        if (!typed.empty() && typed == gsExWord(0)) done = 0;
-        else if (!typed.empty() && typed == gsExWord(1)) done = 2;
+        if (!typed.empty() && typed == gsExWord(0))
+            done = 0;
+        else if (!typed.empty() && typed == gsExWord(1))
+            done = 2;
         if (remoteTypist()) {
             streamKeys(std::string(1, ROMAJI_ENTER));
             gnKeyCode = 0;

@@ -4,11 +4,11 @@
 #include "game/battle/modCOURSE.h"
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/duel/modDUEL.h"
-#include "game/duel/modREFEREE.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/duel/modDUEL.h"
+#include "game/duel/modREFEREE.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
@@ -151,9 +151,10 @@ void Main() {
                    stderr);
         return;
     }
-    if (!duel) ListenForInstances("keyduel", [] {
-        if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
-    });
+    if (!duel)
+        ListenForInstances("keyduel", [] {
+            if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
+        });
     Guard(ApplyInputMethodArg); // --input becomes the setting
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });

@@ -224,7 +224,8 @@ const std::vector<Variable>& variables() {
         VAR(gnRomajiGuide, gnRomajiGuide = VB_TRUE),
         VAR(gnTurn, gnTurn = 4),
         VAR(gnTypist, gnTypist = TYPIST_REMOTE),
-        VAR(gtTypist, gtTypist.poll = [](int16_t) -> int16_t { return 1; }),
+        VAR(
+            gtTypist, gtTypist.poll = [](int16_t) -> int16_t { return 1; }),
         VAR(gnRenzoku, gnRenzoku(0) = 2),
         VAR(gnHP, gnHP(0) = 3),
         VAR(gnHPMax, gnHPMax(1) = 40),

@@ -67,7 +67,7 @@ TEST_F(TitleTest, EachItemGivesItsModeAndSideEffects) {
         int item;
         int16_t mode, subMode, challenge;
     } cases[] = {{0, 3000, 3100, 0}, {1, 3000, 3100, -1}, {2, 4000, 0, 0}, {3, 6000, 0, 0},
-                 {4, 5000, 0, 0},    {5, 7000, 0, 0},      {6, 9999, 0, 0}};
+                 {4, 5000, 0, 0},    {5, 7000, 0, 0},     {6, 9999, 0, 0}};
     for (auto c : cases) {
         gnIsChallenge = c.challenge ? 0 : -1; // the title must set it either way
         menuSeen = musicSeen = false;

@@ -120,8 +120,8 @@ const std::vector<Row> DIRECTION = {
      {"platform", "common", "net", "game/core", "game/data", "game/media", "game/script",
       "game/typing", "game/screens", "game/battle", "game/duel"}},
     {"game/top",
-     {"platform", "common", "game/core", "game/data", "game/media", "game/script",
-      "game/typing", "game/screens", "game/battle", "game/duel", "game/top"}},
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/duel", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
