@@ -33,7 +33,7 @@ std::vector<NetMessage> validMessages() {
     o.nHP[0] = -2, o.nHP[1] = 18, o.nRenzoku[0] = 4, o.nRenzoku[1] = 0, o.nScore[0] = 123456;
     o.nScore[1] = 7, o.nRevived[0] = 1, o.nBattleEnd = 1, o.nRoundWinner = 1;
     return {
-        NetHello{NET_VERSION, "たろう", 0xFEDCBA9876543210ULL},
+        NetHello{NET_VERSION, "たろう", 0xFEDCBA9876543210ULL, 0x01020304},
         NetHello{NET_VERSION, "", 0},
         NetHello{NET_VERSION, std::string(NET_MAX_NAME, 'n'), 1},
         NetPing{0xAABBCCDD, 987654321},
@@ -85,6 +85,7 @@ TEST_F(NetProto, EveryMessageComesBackAsItWent) {
     auto h = std::get<NetHello>(*NetDecode(b.data(), b.size()));
     EXPECT_EQ(h.sName, "たろう");
     EXPECT_EQ(h.nSession, 0xFEDCBA9876543210ULL);
+    EXPECT_EQ(h.nReceived, 0x01020304u);
 }
 
 TEST_F(NetProto, EveryCutOrLengthenedMessageIsRefused) {
