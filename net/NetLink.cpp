@@ -93,7 +93,7 @@ struct Link {
     bool viaRelay = false, paired = false;
     std::string roomCode;
     uint64_t relayNonce = 0;
-    int64_t relayJoinAt = 0, relayHeardAt = 0;
+    int64_t relayJoinAt = -1, relayHeardAt = 0; // -1: not asked yet
     // clock
     uint32_t nextPingId = 1;
     int64_t lastPingAt = 0;
@@ -442,7 +442,7 @@ void dropped(Link& l, int64_t now) {
     l.peer = nullptr;
     l.state = NetState::Reconnecting;
     l.droppedAt = now;
-    l.lastAttemptAt = 0;
+    l.lastAttemptAt = now - RECONNECT_EVERY; // the first attempt at once
 }
 
 void onDisconnect(Link& l, ENetPeer* p, int64_t now) {
@@ -457,7 +457,7 @@ void onDisconnect(Link& l, ENetPeer* p, int64_t now) {
 }
 
 void relayJoin(Link& l, int64_t now) {
-    if (l.paired || now - l.relayJoinAt < RELAY_JOIN_EVERY) return;
+    if (l.paired || (l.relayJoinAt >= 0 && now - l.relayJoinAt < RELAY_JOIN_EVERY)) return;
     sendRaw(l.host, l.target, NetControlEncode(NetRelayJoin{l.roomCode, l.relayNonce}));
     l.relayJoinAt = now;
     if (now - l.relayHeardAt > RELAY_SILENT_GIVEUP) goLost(l, REASON_RELAY);
