@@ -19,6 +19,8 @@ enum class NetState {
     Lost,         // the link is gone for good (NetLostReason says why); NetClose to go Idle
 };
 constexpr double NET_RESUME_SECONDS = 5.0;
+// A link that hears nothing of the other side for 1.5 s on NetNowMicros's clock (the other side
+// pings or answers four times a second) goes Reconnecting: service it at least that often.
 
 // The local clock every time of the link is on, in microseconds (monotonic; the game's test
 // clock when that is set, so that timing tests own it).
@@ -28,6 +30,10 @@ int64_t NetNowMicros();
 // address not found, ...). `name` is this player's name, sent in Hello.
 bool NetHost(uint16_t port, const std::string& name, std::string& error);
 bool NetJoin(const std::string& host, uint16_t port, const std::string& name, std::string& error);
+// Through a relay (tools/relay, default port NET_RELAY_PORT): both players give the same room
+// code (six letters of NET_ROOM_ALPHABET, see net/NetControl.h; lower case is taken); the one
+// the relay saw first becomes the host (NetIsHost, from the pairing on), the other joins it.
+// The state is Connecting until paired and through Hello.
 bool NetJoinRoom(const std::string& code, const std::string& relayHost, uint16_t relayPort,
                  const std::string& name, std::string& error);
 // Ends the link (a Bye is sent when connected) and forgets everything of it.
@@ -42,7 +48,9 @@ std::string NetLostReason();
 bool NetIsHost();
 std::string NetPeerName(); // the other player's name from its Hello ("" before)
 
-// Reliable, ordered messages (everything but Keys). Sending when not Connected does nothing.
+// Reliable, ordered messages (everything but Keys and Hello). Sending while Reconnecting keeps
+// the message for the resume; sending in any other state but Connected does nothing. After a
+// resume each side has every message of the other exactly once, in order.
 void NetSend(const NetMessage& m);
 // The next accepted message of the other side, oldest first (Keys never appear here: they go
 // to the key stream below).
@@ -62,13 +70,19 @@ void NetStreamReset(); // a new battle: sequences start again from 1 both ways
 void NetSendKey(int64_t localMicros, const std::string& key, uint16_t exchange);
 std::optional<NetKeyRecord> NetReceiveKey();
 
-// LAN list: hosts answer a discovery query (sent to the discovery address, a setting; tests use
-// a loopback address) once a second while the list is shown.
+// LAN list: the list asks once a second at discoveryAddress:port (the [Duel] Discovery
+// setting, NET_DEFAULT_DISCOVERY on a real network, a loopback address such as
+// 127.255.255.255 in tests; port: NET_DISCOVERY_PORT, see net/NetControl.h), and every host of
+// the network that still waits for a guest answers with its name and link port. A host
+// listens for the questions on the port of NetSetDiscoveryPort (NET_DISCOVERY_PORT unless set;
+// from its next NetHost), shared with the other hosts of the same machine. The list is kept
+// fresh by NetLanHosts and NetService, whichever is called.
 struct NetLanHost {
     std::string sName;
     std::string sAddress; // host:port as NetJoin takes it
 };
 void NetLanStart(const std::string& discoveryAddress, uint16_t port);
+void NetSetDiscoveryPort(uint16_t port);
 void NetLanStop();
 std::vector<NetLanHost> NetLanHosts(); // those heard within the last 3 s
 

@@ -2,6 +2,9 @@
 // texts as a length (one byte, or two for words) and their UTF-8 bytes, the key records as a
 // count byte and the records. A message is exactly its fields: no byte more, no byte less.
 #include "net/NetProto.h"
+#include "net/NetControl.h"
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <type_traits>
 
@@ -120,6 +123,7 @@ bool in(int v, int lo, int hi) {
 
 void encode(Writer& w, const NetHello& m) {
     w.num<uint8_t>(T_HELLO), w.num(m.nVersion), w.text(m.sName, 1), w.num(m.nSession);
+    w.num(m.nReceived);
 }
 void encode(Writer& w, const NetPing& m) {
     w.num<uint8_t>(T_PING), w.num(m.nId), w.num(m.nSentMicros);
@@ -171,6 +175,7 @@ std::optional<NetMessage> decode(Reader& r) {
     case T_HELLO: {
         NetHello m;
         m.nVersion = r.num<uint16_t>(), m.sName = r.text(1), m.nSession = r.num<uint64_t>();
+        m.nReceived = r.num<uint32_t>();
         if (!r.done() || !goodText(m.sName, NET_MAX_NAME, true)) return std::nullopt;
         return m;
     }
@@ -336,4 +341,133 @@ bool NetAccept(NetPeerCheck& check, const NetMessage& m, int64_t nowMicros) {
         return true;
     }
     return true; // Select, Rematch, Bye: either side
+}
+
+// The datagrams outside the link (NetControl.h), with the same reader and writer.
+namespace {
+
+const char MAGIC_JOIN[4] = {'K', 'D', 'R', 'J'};
+const char MAGIC_WAIT[4] = {'K', 'D', 'R', 'W'};
+const char MAGIC_PAIRED[4] = {'K', 'D', 'R', 'P'};
+const char MAGIC_REFUSED[4] = {'K', 'D', 'R', 'F'};
+const char MAGIC_QUERY[4] = {'K', 'D', 'L', 'Q'};
+const char MAGIC_ANSWER[4] = {'K', 'D', 'L', 'A'};
+
+void magic(Writer& w, const char (&m)[4]) {
+    w.b.insert(w.b.end(), m, m + 4);
+}
+void padTo(Writer& w, size_t n) {
+    w.b.resize(std::max(w.b.size(), n), 0);
+}
+
+void encodeControl(Writer& w, const NetRelayJoin& c) {
+    magic(w, MAGIC_JOIN), w.num(NET_VERSION);
+    std::string code = c.sCode;
+    code.resize(NET_ROOM_CODE_LEN, ' ');
+    w.b.insert(w.b.end(), code.begin(), code.end());
+    w.num(c.nNonce), padTo(w, NET_RELAY_JOIN_SIZE);
+}
+void encodeControl(Writer& w, const NetRelayWait& c) {
+    magic(w, MAGIC_WAIT), w.num(c.nNonce);
+}
+void encodeControl(Writer& w, const NetRelayPaired& c) {
+    magic(w, MAGIC_PAIRED), w.num(c.nNonce), w.num(c.nRole);
+}
+void encodeControl(Writer& w, const NetRelayRefused& c) {
+    magic(w, MAGIC_REFUSED), w.num(c.nNonce);
+}
+void encodeControl(Writer& w, const NetLanQuery& c) {
+    magic(w, MAGIC_QUERY), w.num(NET_VERSION), w.num(c.nNonce), padTo(w, NET_LAN_QUERY_SIZE);
+}
+void encodeControl(Writer& w, const NetLanAnswer& c) {
+    magic(w, MAGIC_ANSWER), w.num(NET_VERSION), w.num(c.nNonce), w.num(c.nPort);
+    w.text(c.sName, 1);
+}
+
+bool isMagic(const uint8_t* d, const char (&m)[4]) {
+    return std::equal(m, m + 4, d);
+}
+
+// The padding of a request: zeros to its fixed size.
+bool padded(Reader& r, size_t size) {
+    if (!r.ok || r.n != size) return false;
+    for (; r.at < r.n; ++r.at)
+        if (r.p[r.at] != 0) return false;
+    return true;
+}
+
+} // namespace
+
+std::string NetRoomCode(const std::string& typed) {
+    size_t a = typed.find_first_not_of(" \t"), b = typed.find_last_not_of(" \t");
+    if (a == std::string::npos) return "";
+    std::string code = typed.substr(a, b - a + 1);
+    if (code.size() != NET_ROOM_CODE_LEN) return "";
+    const std::string alphabet = NET_ROOM_ALPHABET;
+    for (char& ch : code) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (alphabet.find(ch) == std::string::npos) return "";
+    }
+    return code;
+}
+
+std::string NetNewRoomCode() {
+    static std::random_device rd;
+    const std::string alphabet = NET_ROOM_ALPHABET;
+    std::string code;
+    for (size_t i = 0; i < NET_ROOM_CODE_LEN; ++i) code += alphabet[rd() % alphabet.size()];
+    return code;
+}
+
+std::vector<uint8_t> NetControlEncode(const NetControl& c) {
+    Writer w;
+    std::visit([&](const auto& v) { encodeControl(w, v); }, c);
+    return w.b;
+}
+
+bool NetIsControl(const uint8_t* data, size_t size) {
+    if (!data || size < 4) return false;
+    for (const auto* m :
+         {&MAGIC_JOIN, &MAGIC_WAIT, &MAGIC_PAIRED, &MAGIC_REFUSED, &MAGIC_QUERY, &MAGIC_ANSWER})
+        if (isMagic(data, *m)) return true;
+    return false;
+}
+
+std::optional<NetControl> NetControlDecode(const uint8_t* data, size_t size) {
+    if (!NetIsControl(data, size) || size > NET_MAX_PACKET) return std::nullopt;
+    Reader r{data, size};
+    r.at = 4;
+    if (isMagic(data, MAGIC_JOIN)) {
+        NetRelayJoin c;
+        if (r.num<uint16_t>() != NET_VERSION || r.n - r.at < NET_ROOM_CODE_LEN) return std::nullopt;
+        c.sCode.assign(reinterpret_cast<const char*>(data + r.at), NET_ROOM_CODE_LEN);
+        r.at += NET_ROOM_CODE_LEN;
+        c.nNonce = r.num<uint64_t>();
+        if (NetRoomCode(c.sCode) != c.sCode || !padded(r, NET_RELAY_JOIN_SIZE)) return std::nullopt;
+        return c;
+    }
+    if (isMagic(data, MAGIC_QUERY)) {
+        NetLanQuery c;
+        if (r.num<uint16_t>() != NET_VERSION) return std::nullopt;
+        c.nNonce = r.num<uint64_t>();
+        if (!padded(r, NET_LAN_QUERY_SIZE)) return std::nullopt;
+        return c;
+    }
+    if (isMagic(data, MAGIC_ANSWER)) {
+        NetLanAnswer c;
+        if (r.num<uint16_t>() != NET_VERSION) return std::nullopt;
+        c.nNonce = r.num<uint64_t>(), c.nPort = r.num<uint16_t>(), c.sName = r.text(1);
+        if (!r.done() || c.nPort == 0 || !goodText(c.sName, NET_MAX_NAME, true))
+            return std::nullopt;
+        return c;
+    }
+    uint64_t nonce = r.num<uint64_t>();
+    if (isMagic(data, MAGIC_PAIRED)) {
+        NetRelayPaired c{nonce, r.num<uint8_t>()};
+        if (!r.done() || !side(c.nRole)) return std::nullopt;
+        return c;
+    }
+    if (!r.done()) return std::nullopt;
+    if (isMagic(data, MAGIC_WAIT)) return NetRelayWait{nonce};
+    return NetRelayRefused{nonce};
 }

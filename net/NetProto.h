@@ -28,10 +28,13 @@ constexpr size_t NET_MAX_KEYS = 64;          // key records in one Keys message
 // First message each way after connecting; nothing else is accepted before it.
 // nSession: the host's number for this session (0 from a guest starting afresh); a guest
 // coming back after a drop sends the number the host gave, and the host resumes that session.
+// nReceived: the other side's session messages (those of NetSend) taken so far in this
+// session; on a resume each side sends again those after it.
 struct NetHello {
     uint16_t nVersion = NET_VERSION;
     std::string sName; // the player's name for the other side's screen and history
     uint64_t nSession = 0;
+    uint32_t nReceived = 0;
 };
 
 // Clock estimate: the guest pings, the host answers with its own time.

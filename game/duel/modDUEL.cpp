@@ -14,6 +14,7 @@
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
+#include "net/NetControl.h"
 #include "net/NetLink.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -27,8 +28,6 @@ tDuelStart gtDuelStart;
 
 namespace {
 
-// The LAN discovery address when the setting names none.
-constexpr const char* DEFAULT_DISCOVERY = "255.255.255.255";
 // How far ahead of now the host shows an exchange's words: more than a round trip, so that
 // both screens show them at once; the first exchange of a round waits for the slower screen's
 // round opening too.
@@ -507,12 +506,12 @@ bool startLink(const tDuelStart& d) {
     } else if (d.nHow == DUEL_ROOM) {
         std::string relay = d.sRelay.empty() ? DuelRelay() : d.sRelay, host;
         uint16_t port = 0;
-        if (relay.empty() || !SplitHostPort(relay, NET_DEFAULT_PORT, host, port)) {
+        if (relay.empty() || !SplitHostPort(relay, NET_RELAY_PORT, host, port)) {
             MsgBox("ルームコードで参加するには中継サーバーの設定が必要です。\r\n([Duel] Relay)",
                    MB_EXCLAMATION);
             return false;
         }
-        error = "ルームコードでの参加はまだできません。";
+        ok = NetJoinRoom(d.sRoom, host, port, DuelName(), error);
     }
     if (!ok) {
         MsgBox("接続できませんでした。\r\n" + error, MB_EXCLAMATION);
@@ -545,7 +544,7 @@ bool chooseDuel(tDuelStart& d) {
             return true;
         }
         if (c == LOBBY_LAN) {
-            std::string at = LobbyLanList(DuelDiscovery(), DuelPort());
+            std::string at = LobbyLanList(DuelDiscovery(), NET_DISCOVERY_PORT);
             if (at.empty() || !SplitHostPort(at, DuelPort(), d.sHost, d.nPort)) continue;
             d.nHow = DUEL_JOIN;
             return true;
@@ -562,12 +561,14 @@ bool chooseDuel(tDuelStart& d) {
             return true;
         }
         if (c == LOBBY_ROOM) {
+            // A fresh code to give the other player, or the code the other player gave.
             std::optional<std::string> code =
-                LobbyPrompt("ルームコードを入力してください (6文字)", "");
+                LobbyPrompt("ルームコード (相手と同じ6文字) を入力してください", NetNewRoomCode());
             if (!code) continue;
-            d.sRoom = RoomCode(*code);
+            d.sRoom = NetRoomCode(*code);
             if (d.sRoom.empty()) {
-                MsgBox("ルームコードは6文字の英数字です。", MB_EXCLAMATION);
+                MsgBox("ルームコードは数字と英字の6文字です。\r\n(0 1 I L O は使いません)",
+                       MB_EXCLAMATION);
                 continue;
             }
             d.nHow = DUEL_ROOM;
@@ -623,16 +624,6 @@ bool SplitHostPort(const std::string& text, uint16_t defPort, std::string& host,
     return true;
 }
 
-std::string RoomCode(const std::string& text) {
-    std::string t = Trim(text);
-    if (t.size() != 6) return "";
-    for (char& c : t) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) return "";
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return t;
-}
-
 int ParseDuelArg(int argc, char** argv, int i, tDuelStart& out, std::string& error) {
     std::string a = argv[i];
     auto next = [&](int k) -> std::string { return i + k < argc ? argv[i + k] : ""; };
@@ -659,7 +650,7 @@ int ParseDuelArg(int argc, char** argv, int i, tDuelStart& out, std::string& err
     }
     if (a == "--room") {
         out.nHow = DUEL_ROOM;
-        out.sRoom = RoomCode(next(1));
+        out.sRoom = NetRoomCode(next(1));
         if (out.sRoom.empty()) {
             error = "--room needs a code of six letters or digits";
             return -1;
@@ -669,7 +660,7 @@ int ParseDuelArg(int argc, char** argv, int i, tDuelStart& out, std::string& err
     if (a == "--relay") {
         std::string host;
         uint16_t port = 0;
-        if (!SplitHostPort(next(1), NET_DEFAULT_PORT, host, port) || next(1)[0] == '-') {
+        if (!SplitHostPort(next(1), NET_RELAY_PORT, host, port) || next(1)[0] == '-') {
             error = "--relay needs HOST[:PORT]";
             return -1;
         }
@@ -701,7 +692,7 @@ std::string DuelRelay() {
 
 std::string DuelDiscovery() {
     std::string a = Trim(GetExtraSetting("Duel", "Discovery", ""));
-    return a.empty() ? DEFAULT_DISCOVERY : a;
+    return a.empty() ? NET_DEFAULT_DISCOVERY : a;
 }
 
 int16_t Main_Duel() {

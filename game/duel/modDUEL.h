@@ -27,8 +27,6 @@ int ParseDuelArg(int argc, char** argv, int i, tDuelStart& out, std::string& err
 // Splits HOST[:PORT] ("[::1]:47815" for an IPv6 address); a missing port is defPort. False
 // when the host is empty or the port is no number from 1 to 65535.
 bool SplitHostPort(const std::string& text, uint16_t defPort, std::string& host, uint16_t& port);
-// A room code as the relay takes it: six letters or digits, in capitals; "" when it is none.
-std::string RoomCode(const std::string& text);
 
 // [Duel] settings of keyduel.ini.
 std::string DuelName(); // the player's name in the lobby and the other side's history

@@ -45,9 +45,9 @@ bool LobbyEscPressed() {
 int16_t LobbyMenu() {
     VbArray<tMenuItem> items(0, 4);
     items(0) = {"ホストになる", 0, LOBBY_HOST};
-    items(1) = {"LANのホストに参加", 1, LOBBY_LAN};
+    items(1) = {"LANのホストに参加", 0, LOBBY_LAN};
     items(2) = {"アドレスで参加", 0, LOBBY_ADDRESS};
-    items(3) = {"ルームコードで参加", 1, LOBBY_ROOM};
+    items(3) = {"ルームコードで参加", 0, LOBBY_ROOM};
     items(4) = {"もどる", 0, LOBBY_BACK};
     ClearKey();
     int16_t chosen = SelectMenu(2, MENU_LEFT, MENU_TOP + 40, items, MENU_ESC_CANCELS, 0);
@@ -55,8 +55,31 @@ int16_t LobbyMenu() {
     return items(chosen).nCode;
 }
 
-std::string LobbyLanList(const std::string&, uint16_t) {
-    return ""; // the LAN list comes with the link's discovery
+std::string LobbyLanList(const std::string& discovery, uint16_t port) {
+    NetLanStart(discovery, port);
+    std::string chosen;
+    int16_t cursor = 0;
+    LobbyStatus("LANのホストをさがしています");
+    // The menu is shown again every second with the hosts heard by then; the cursor stays.
+    while (gnMode != MODE_END) {
+        NetService(0);
+        std::vector<NetLanHost> hosts = NetLanHosts();
+        VbArray<tMenuItem> items(0, int32_t(hosts.size()));
+        for (size_t i = 0; i < hosts.size(); ++i)
+            items(int32_t(i)) = {hosts[i].sName + "  " + hosts[i].sAddress, 0, int16_t(i)};
+        items(int32_t(hosts.size())) = {"もどる", 0, -1};
+        if (cursor > items.UBound()) cursor = int16_t(items.UBound());
+        int16_t r = SelectMenu(4, MENU_LEFT, MENU_TOP + 40, items, MENU_ESC_CANCELS, 0, cursor, 1);
+        if (r == MENU_TIMEOUT) {
+            cursor = gnMouseIndex < 0 ? 0 : gnMouseIndex;
+            continue;
+        }
+        if (r >= 0 && r < int16_t(hosts.size())) chosen = hosts[size_t(r)].sAddress;
+        break;
+    }
+    NetLanStop();
+    LobbyStatus("");
+    return chosen;
 }
 
 std::optional<std::string> LobbyPrompt(const std::string& question, const std::string& initial) {

@@ -42,13 +42,13 @@ TEST_F(DuelArgs, OptionsTable) {
         {{"--join", "127.0.0.1"}, 2, DUEL_JOIN, "127.0.0.1", 0, "", ""},
         {{"--join", "127.0.0.2:4000"}, 2, DUEL_JOIN, "127.0.0.2", 4000, "", ""},
         {{"--join", "[::1]:4000"}, 2, DUEL_JOIN, "::1", 4000, "", ""},
-        {{"--room", "ab12cd"}, 2, DUEL_ROOM, "", 0, "AB12CD", ""},
-        {{"--room", "AB12CD", "--relay", "127.0.0.1:9000"},
+        {{"--room", "ab23cd"}, 2, DUEL_ROOM, "", 0, "AB23CD", ""},
+        {{"--room", "AB23CD", "--relay", "127.0.0.1:9000"},
          4,
          DUEL_ROOM,
          "",
          0,
-         "AB12CD",
+         "AB23CD",
          "127.0.0.1:9000"},
         // Written wrong: refused with a reason.
         {{"--host", "70000"}, -1, DUEL_HOST, "", 0, "", ""},
@@ -58,6 +58,7 @@ TEST_F(DuelArgs, OptionsTable) {
         {{"--join", "127.0.0.1:0"}, -1, DUEL_JOIN, "", 0, "", ""},
         {{"--room", "ABC"}, -1, DUEL_ROOM, "", 0, "", ""},
         {{"--room", "AB-2CD"}, -1, DUEL_ROOM, "", 0, "", ""},
+        {{"--room", "AB10CD"}, -1, DUEL_ROOM, "", 0, "", ""}, // 1 and 0 are in no code
         {{"--relay"}, -1, DUEL_LOBBY, "", 0, "", ""},
     };
     for (const Case& c : cases) {

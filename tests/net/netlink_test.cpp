@@ -217,10 +217,16 @@ TEST_F(NetLink, ASecondGuestIsTurnedAway) {
     uint16_t port = Connect();
     RawPeer second;
     second.connect(port);
+    ASSERT_TRUE(Pump([&] {
+        second.service();
+        return second.connected;
+    }));
+    second.send(NetHello{NET_VERSION, "second", 0});
     EXPECT_TRUE(Pump([&] {
         second.service();
         return second.disconnected;
     }));
+    EXPECT_TRUE(second.received<NetHello>().empty());
     EXPECT_EQ(StateOf(0), NetState::Connected);
     EXPECT_EQ(StateOf(1), NetState::Connected);
 }

@@ -1,5 +1,6 @@
 // The duel's one encoder and decoder, and the per-peer check of what a peer may send.
 #include "GameTest.h"
+#include "net/NetControl.h"
 #include "net/NetProto.h"
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ std::vector<NetMessage> validMessages() {
     o.nHP[0] = -2, o.nHP[1] = 18, o.nRenzoku[0] = 4, o.nRenzoku[1] = 0, o.nScore[0] = 123456;
     o.nScore[1] = 7, o.nRevived[0] = 1, o.nBattleEnd = 1, o.nRoundWinner = 1;
     return {
-        NetHello{NET_VERSION, "たろう", 0xFEDCBA9876543210ULL},
+        NetHello{NET_VERSION, "たろう", 0xFEDCBA9876543210ULL, 0x01020304},
         NetHello{NET_VERSION, "", 0},
         NetHello{NET_VERSION, std::string(NET_MAX_NAME, 'n'), 1},
         NetPing{0xAABBCCDD, 987654321},
@@ -85,6 +86,7 @@ TEST_F(NetProto, EveryMessageComesBackAsItWent) {
     auto h = std::get<NetHello>(*NetDecode(b.data(), b.size()));
     EXPECT_EQ(h.sName, "たろう");
     EXPECT_EQ(h.nSession, 0xFEDCBA9876543210ULL);
+    EXPECT_EQ(h.nReceived, 0x01020304u);
 }
 
 TEST_F(NetProto, EveryCutOrLengthenedMessageIsRefused) {
@@ -256,4 +258,61 @@ TEST_F(NetProto, PeerCheckHoldsHelloRolesSequencesAndRate) {
         ASSERT_TRUE(NetAccept(check, NetPing{i, 0}, 999999)) << i;
     EXPECT_FALSE(NetAccept(check, NetPing{0, 0}, 999999));
     EXPECT_TRUE(NetAccept(check, NetPing{0, 0}, 1000000));
+}
+
+TEST_F(NetProto, ControlDatagramsRoundTripAndAnswersAreNeverLongerThanRequests) {
+    const std::vector<NetControl> valid = {
+        NetRelayJoin{"AB23XZ", 0x1122334455667788ULL},
+        NetRelayWait{5},
+        NetRelayPaired{6, 1},
+        NetRelayRefused{7},
+        NetLanQuery{8},
+        NetLanAnswer{9, 47815, std::string(NET_MAX_NAME, 'x')},
+    };
+    for (const NetControl& c : valid) {
+        Bytes b = NetControlEncode(c);
+        ASSERT_TRUE(NetIsControl(b.data(), b.size()));
+        auto d = NetControlDecode(b.data(), b.size());
+        ASSERT_TRUE(d) << c.index();
+        EXPECT_EQ(NetControlEncode(*d), b) << c.index();
+        // No message of the link passes for a control datagram, nor the other way round.
+        EXPECT_FALSE(decodes(b)) << c.index();
+        b.pop_back();
+        EXPECT_FALSE(NetControlDecode(b.data(), b.size())) << c.index() << " cut";
+    }
+    for (const NetMessage& m : validMessages()) {
+        Bytes b = enc(m);
+        EXPECT_FALSE(NetIsControl(b.data(), b.size())) << m.index();
+    }
+    const size_t join = NetControlEncode(valid[0]).size();
+    for (int i : {1, 2, 3}) EXPECT_LE(NetControlEncode(valid[i]).size(), join);
+    EXPECT_LE(NetControlEncode(valid[5]).size(), NetControlEncode(valid[4]).size());
+
+    Bytes padded = NetControlEncode(valid[0]);
+    padded.back() = 1;
+    Bytes lowerCode = NetControlEncode(NetRelayJoin{"ab23xz", 1});
+    Bytes badLetter = NetControlEncode(NetRelayJoin{"AB23X0", 1});
+    Bytes noPort = NetControlEncode(NetLanAnswer{1, 0, "x"});
+    Bytes ctlName = NetControlEncode(NetLanAnswer{1, 5, "a\nb"});
+    Bytes role2 = NetControlEncode(NetRelayPaired{1, 2});
+    Bytes oldQuery = NetControlEncode(NetLanQuery{1});
+    oldQuery[4] = static_cast<uint8_t>(NET_VERSION + 1);
+    for (const Bytes& b : {padded, lowerCode, badLetter, noPort, ctlName, role2, oldQuery})
+        EXPECT_FALSE(NetControlDecode(b.data(), b.size()));
+}
+
+TEST_F(NetProto, RoomCodesAreSixLettersThatDoNotReadAlike) {
+    const struct {
+        const char* typed;
+        const char* code;
+    } cases[] = {
+        {"AB23XZ", "AB23XZ"}, {" ab23xz ", "AB23XZ"}, {"AB23X", ""},  {"AB23XZ9", ""},
+        {"AB23X0", ""},       {"AB23XO", ""},         {"AB 3XZ", ""}, {"", ""},
+        {"ＡＢ２３ＸＺ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NetRoomCode(c.typed), c.code) << c.typed;
+    for (int i = 0; i < 50; ++i) {
+        std::string code = NetNewRoomCode();
+        EXPECT_EQ(NetRoomCode(code), code);
+    }
 }
