@@ -23,7 +23,8 @@ void DrawLobby() {
     InitGamen();
     frmMAIN->PIC(1).LoadPicture(FindPicFile(PathJoin(gsDataPath, gsProject + "\\TITLE.BMP")));
     SetFont(1, 12);
-    PrintOutlined("～ネット対戦～  " + DuelName(), 200, 20, 0xFFFFFF, 1);
+    // Above the menu box, left of the logo.
+    PrintOutlined("～ネット対戦～ " + DuelName(), MENU_LEFT + 4, MENU_TOP + 14, 0xFFFFFF, 1);
     frmMAIN->PIC(1).Refresh();
     LobbyStatus("");
 }
@@ -66,10 +67,10 @@ std::string LobbyLanList(const std::string& discovery, uint16_t port) {
         std::vector<NetLanHost> hosts = NetLanHosts();
         VbArray<tMenuItem> items(0, int32_t(hosts.size()));
         for (size_t i = 0; i < hosts.size(); ++i)
-            items(int32_t(i)) = {hosts[i].sName + "  " + hosts[i].sAddress, 0, int16_t(i)};
+            items(int32_t(i)) = {hosts[i].sName, 0, int16_t(i)};
         items(int32_t(hosts.size())) = {"もどる", 0, -1};
         if (cursor > items.UBound()) cursor = int16_t(items.UBound());
-        int16_t r = SelectMenu(4, MENU_LEFT, MENU_TOP + 40, items, MENU_ESC_CANCELS, 0, cursor, 1);
+        int16_t r = SelectMenu(2, MENU_LEFT, MENU_TOP + 40, items, MENU_ESC_CANCELS, 0, cursor, 1);
         if (r == MENU_TIMEOUT) {
             cursor = gnMouseIndex < 0 ? 0 : gnMouseIndex;
             continue;
