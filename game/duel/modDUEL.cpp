@@ -130,7 +130,11 @@ void sendKeys(const std::string& keys) {
     NetService(0);
 }
 
+NetStart startMessage();
+
 void hostInitExchange() {
+    // The battle has drawn its word file by now: the guest shows its title too.
+    if (exchangeNo == 0) NetSend(startMessage());
     SelectWord(0);
     SelectWord(1);
     ++exchangeNo;
@@ -338,21 +342,28 @@ bool selectBoth() {
     return true;
 }
 
-// The host's options and word file rule the battle: the host sends them, the guest takes them.
+// The battle as the host's options and word file give it.
+NetStart startMessage() {
+    NetStart s;
+    for (int16_t side = 0; side <= 1; ++side) {
+        s.nChr[side] = gnSlotChr(side);
+        s.nVar[side] = gnSlotVar(side);
+        s.nSkill[side] = gnSlotAbl(side, 3);
+    }
+    static const int16_t HP_OF_SETTING[] = {10, 20, 40};
+    s.nHPMax = HP_OF_SETTING[std::clamp<int16_t>(gtSetting.nHP, 0, 2)];
+    s.nPoint = gtSetting.nPoint;
+    s.nWinsNeeded = int16_t(gtSetting.nPoint + 1);
+    s.sWordTitle = gsWordTitle;
+    return s;
+}
+
+// The host's options and word file rule the battle: the host sends them (again with the word
+// file's title once the battle has drawn it), the guest takes them.
 bool agreeStart(int16_t& savedHP) {
     savedHP = gtSetting.nHP;
     if (NetIsHost()) {
-        NetStart s;
-        for (int16_t side = 0; side <= 1; ++side) {
-            s.nChr[side] = gnSlotChr(side);
-            s.nVar[side] = gnSlotVar(side);
-            s.nSkill[side] = gnSlotAbl(side, 3);
-        }
-        static const int16_t HP_OF_SETTING[] = {10, 20, 40};
-        s.nHPMax = HP_OF_SETTING[std::clamp<int16_t>(gtSetting.nHP, 0, 2)];
-        s.nPoint = gtSetting.nPoint;
-        s.nWinsNeeded = int16_t(gtSetting.nPoint + 1);
-        s.sWordTitle = gsWordTitle;
+        NetStart s = startMessage();
         gnWinsNeeded = s.nWinsNeeded;
         NetSend(s);
         NetService(0);
