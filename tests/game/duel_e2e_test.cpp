@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,26 +47,33 @@ std::string readAll(const fs::path& p) {
 
 // One side: the whole game with a typist who types the word under its own side a key every
 // KEYDUEL_DUEL_PACE seconds and presses Enter, decides the select, and after the battle
-// chooses "もどる"; back at the title it ends the game.
+// chooses "もどる"; back at the title it ends the game. KEYDUEL_DUEL_ARGS are its duel options;
+// without them it goes from the title through the lobby's LAN list to the host named "host".
 TEST_CHILD(DuelPlayer) {
-    const char* role = std::getenv("KEYDUEL_DUEL_ROLE");
-    const char* target = std::getenv("KEYDUEL_DUEL_TARGET");
+    const char* name = std::getenv("KEYDUEL_DUEL_NAME");
+    const char* args = std::getenv("KEYDUEL_DUEL_ARGS");
     const char* report = std::getenv("KEYDUEL_DUEL_REPORT");
     const char* pace = std::getenv("KEYDUEL_DUEL_PACE");
     const char* home = std::getenv("KEYDUEL_DUEL_HOME");
-    if (!(role && target && report && pace && home)) return 2;
+    if (!(name && args && report && pace && home)) return 2;
     // The test program gave the child settings of its own: this side's homes instead.
     setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
     SaveDataPath(KEYDUEL_DEMO_DIR);
-    SaveExtraSetting("Duel", "Name", role);
+    SaveExtraSetting("Duel", "Name", name);
     SaveExtraSetting("Duel", "Discovery", "127.255.255.255");
-    std::vector<std::string> words = {"keyduel", std::string(role) == "host" ? "--host" : "--join",
-                                      target};
+    std::vector<std::string> words = {"keyduel"};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     std::string error;
-    if (ParseDuelArg(int(argv.size()), argv.data(), 1, gtDuelStart, error) != 2) return 3;
+    for (int i = 1; i < int(argv.size());) {
+        int n = ParseDuelArg(int(argv.size()), argv.data(), i, gtDuelStart, error);
+        if (n <= 0) return 3;
+        i += n;
+    }
+    static bool viaLan = gtDuelStart.nHow == DUEL_LOBBY;
     static std::string reportFile = report;
     static double keySeconds = std::atof(pace);
     SetMsgBoxResponder([](const MsgBoxCall& c) {
@@ -94,6 +102,11 @@ TEST_CHILD(DuelPlayer) {
             return;
         }
         tFrmMAIN& m = *frmMAIN;
+        // The host's options rule: one round of 10 hit points keeps the battle short.
+        if (gnMode == MODE_DUEL && gnTypist == TYPIST_COMPUTER) {
+            gtSetting.nHP = 0;
+            gtSetting.nPoint = 0;
+        }
         if (gnTypist == TYPIST_REMOTE) {
             const std::string shown = m.lblEXNAME(0).Caption();
             if (shown.empty() || m.txtINPUT(0).Locked()) return;
@@ -121,9 +134,27 @@ TEST_CHILD(DuelPlayer) {
         // after the battle is answered "もどる".
         if (now < nextEnter) return;
         nextEnter = now + 0.5;
-        if (m.PIC(0).Visible())
-            for (int16_t i = 0; i <= 5 && m.lblPIC.Exists(i); ++i)
-                if (m.lblPIC(i).Visible() && m.lblPIC(i).Caption() == "もどる") gnMouseIndex = i;
+        auto row = [&m](const std::string& caption) -> int16_t {
+            for (int16_t i = 0; i <= 9 && m.lblPIC.Exists(i); ++i)
+                if (m.lblPIC(i).Visible() && m.lblPIC(i).Caption() == caption) return i;
+            return -1;
+        };
+        static bool joined = false;
+        if (m.PIC(0).Visible()) {
+            if (viaLan && !joined && row("ネット対戦") >= 0) {
+                gnMouseIndex = row("ネット対戦");
+            } else if (viaLan && !joined && row("LANのホストに参加") >= 0) {
+                gnMouseIndex = row("LANのホストに参加");
+            } else if (viaLan && !joined && row("もどる") >= 0 && row("ホストになる") < 0 &&
+                       row("もう一戦") < 0) {
+                // The LAN list: the host once it is heard.
+                if (row("host") < 0) return;
+                gnMouseIndex = row("host");
+                joined = true;
+            } else if (row("もどる") >= 0) {
+                gnMouseIndex = row("もどる");
+            }
+        }
         SimulateKeyDown(m.form, KEY_RETURN);
         SimulateKeyUp(m.form, KEY_RETURN);
     };
@@ -142,15 +173,15 @@ struct Side {
 
 struct DuelRun : GameTest {
     TempDir root;
-    Side start(const std::string& role, const std::string& target, double pace) {
+    Side start(const std::string& name, const std::string& args, double pace) {
         Side s;
-        s.home = root.path / role;
+        s.home = root.path / name;
         fs::create_directories(s.home / "config");
         fs::create_directories(s.home / "data");
         s.pid = StartTestChild("DuelPlayer", [&] {
             setenv("KEYDUEL_DUEL_HOME", s.home.c_str(), 1);
-            setenv("KEYDUEL_DUEL_ROLE", role.c_str(), 1);
-            setenv("KEYDUEL_DUEL_TARGET", target.c_str(), 1);
+            setenv("KEYDUEL_DUEL_NAME", name.c_str(), 1);
+            setenv("KEYDUEL_DUEL_ARGS", args.c_str(), 1);
             setenv("KEYDUEL_DUEL_REPORT", (s.home / "report.txt").c_str(), 1);
             setenv("KEYDUEL_DUEL_PACE", std::to_string(pace).c_str(), 1);
         });
@@ -169,45 +200,77 @@ struct DuelRun : GameTest {
         waitpid(s.pid, &status, 0);
         return false;
     }
+    // A duel of a fast typist named "host" and a slow one named "guest", each side started
+    // with its options; both must agree that the fast one won.
+    void duel(const std::string& hostArgs, const std::string& guestArgs) {
+        Side host = start("host", hostArgs, 0.03);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Side guest = start("guest", guestArgs, 0.25);
+        bool hostDone = finished(host), guestDone = finished(guest);
+        std::string hr = host.report(), gr = guest.report();
+        EXPECT_TRUE(hostDone) << hr;
+        EXPECT_TRUE(guestDone) << gr;
+        ASSERT_TRUE(hostDone && guestDone);
+        // No message box on either side.
+        EXPECT_EQ(hr.find("box\t"), std::string::npos) << hr;
+        EXPECT_EQ(gr.find("box\t"), std::string::npos) << gr;
+        // Each draws itself on the left: HP and rounds won, seen the same way round by both.
+        int h[4], g[4];
+        ASSERT_NE(hr.find("end\t"), std::string::npos) << hr;
+        ASSERT_NE(gr.find("end\t"), std::string::npos) << gr;
+        ASSERT_EQ(std::sscanf(hr.c_str() + hr.find("end\t"), "end\t%d\t%d\t%d\t%d", &h[0], &h[1],
+                              &h[2], &h[3]),
+                  4);
+        ASSERT_EQ(std::sscanf(gr.c_str() + gr.find("end\t"), "end\t%d\t%d\t%d\t%d", &g[0], &g[1],
+                              &g[2], &g[3]),
+                  4);
+        EXPECT_EQ(h[1], 0);
+        EXPECT_GT(h[0], 0);
+        EXPECT_EQ(g[0], h[1]);
+        EXPECT_EQ(g[1], h[0]);
+        EXPECT_EQ(h[2], 1); // the one round of the host's options
+        EXPECT_EQ(h[3], 0);
+        EXPECT_EQ(g[2], 0);
+        EXPECT_EQ(g[3], 1);
+        // The history lines: the other player's name and the result.
+        std::string hh = host.history(), gh = guest.history();
+        EXPECT_NE(hh.find("\tguest\t"), std::string::npos) << hh;
+        EXPECT_NE(hh.find("\tWIN\t"), std::string::npos) << hh;
+        EXPECT_NE(gh.find("\thost\t"), std::string::npos) << gh;
+        EXPECT_NE(gh.find("\tLOSE\t"), std::string::npos) << gh;
+    }
+    // A port of the loopback for this run.
+    static std::string port(int k) { return std::to_string(46000 + (getpid() * 3 + k) % 1500); }
 };
-
 } // namespace
 
-TEST_F(DuelRun, HostAndGuestDuelByAddressAndAgree) {
+TEST_F(DuelRun, ByAddress) {
     ASSERT_TRUE(DemoFolderWritten());
-    // A free port of the loopback for the host.
-    const std::string port = std::to_string(47000 + getpid() % 1000);
-    Side host = start("host", port, 0.03);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Side guest = start("guest", "127.0.0.1:" + port, 0.2);
-    bool hostDone = finished(host), guestDone = finished(guest);
-    std::string hr = host.report(), gr = guest.report();
-    EXPECT_TRUE(hostDone) << hr;
-    EXPECT_TRUE(guestDone) << gr;
-    ASSERT_TRUE(hostDone && guestDone);
-    // No message box on either side.
-    EXPECT_EQ(hr.find("box\t"), std::string::npos) << hr;
-    EXPECT_EQ(gr.find("box\t"), std::string::npos) << gr;
-    // The faster host won: its HP full side and the guest's at 0, seen the same way round by
-    // each (each draws itself on the left).
-    ASSERT_NE(hr.find("end\t"), std::string::npos) << hr;
-    std::string hostEnd = hr.substr(hr.find("end\t")), guestEnd = gr.substr(gr.find("end\t"));
-    int hHP0, hHP1, hWin0, hWin1, gHP0, gHP1, gWin0, gWin1;
-    ASSERT_EQ(std::sscanf(hostEnd.c_str(), "end\t%d\t%d\t%d\t%d", &hHP0, &hHP1, &hWin0, &hWin1), 4);
-    ASSERT_EQ(std::sscanf(guestEnd.c_str(), "end\t%d\t%d\t%d\t%d", &gHP0, &gHP1, &gWin0, &gWin1),
-              4);
-    EXPECT_EQ(hHP1, 0);
-    EXPECT_GT(hHP0, 0);
-    EXPECT_EQ(gHP0, hHP1);
-    EXPECT_EQ(gHP1, hHP0);
-    EXPECT_GE(hWin0, 1);
-    EXPECT_EQ(hWin1, 0);
-    EXPECT_EQ(gWin0, 0);
-    EXPECT_EQ(gWin1, hWin0);
-    // The history lines: the other player's name and the result.
-    std::string hh = host.history(), gh = guest.history();
-    EXPECT_NE(hh.find("\tguest\t"), std::string::npos) << hh;
-    EXPECT_NE(hh.find("\tWIN\t"), std::string::npos) << hh;
-    EXPECT_NE(gh.find("\thost\t"), std::string::npos) << gh;
-    EXPECT_NE(gh.find("\tLOSE\t"), std::string::npos) << gh;
+    std::string p = port(0);
+    duel("--host " + p, "--join 127.0.0.1:" + p);
+}
+
+TEST_F(DuelRun, ThroughTheLanList) {
+    ASSERT_TRUE(DemoFolderWritten());
+    duel("--host " + port(1), "");
+}
+
+TEST_F(DuelRun, ThroughARelayByRoomCode) {
+    ASSERT_TRUE(DemoFolderWritten());
+    std::string relayPort = port(2);
+    pid_t relay = fork();
+    if (relay == 0) {
+        std::string bin = std::string(KEYDUEL_BIN_DIR) + "/tools/relay/keyduel-relay";
+        execl(bin.c_str(), "keyduel-relay", "--port", relayPort.c_str(), "--bind", "127.0.0.1",
+              (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(relay, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string room = "--room K7Q2ZP --relay 127.0.0.1:" + relayPort;
+    duel(room, room);
+    kill(relay, SIGTERM);
+    int status = 0;
+    waitpid(relay, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
