@@ -45,6 +45,7 @@ void NetService(int64_t waitMicros);
 
 NetState NetLinkState();
 std::string NetLostReason();
+bool NetPeerLeft(); // Lost because the other side left on purpose (its Bye), not a fault
 bool NetIsHost();
 std::string NetPeerName(); // the other player's name from its Hello ("" before)
 
