@@ -863,3 +863,6 @@ int NetClockPongs() {
 size_t NetUnackedKeys() {
     return L().unacked.size();
 }
+uint64_t NetPacketsSent() {
+    return L().host ? L().host->totalSentPackets : 0;
+}

@@ -97,6 +97,7 @@ size_t NetUnackedKeys();
 // included), for the figures of the benchmarks.
 uint64_t NetBytesSent();
 uint64_t NetBytesReceived();
+uint64_t NetPacketsSent(); // the datagrams of NetBytesSent
 
 // Back to no link (every slot closed, slot 0 current): the tests' and the game's fresh start.
 void NetLink_Reset();
