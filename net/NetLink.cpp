@@ -82,6 +82,7 @@ struct Link {
     ENetAddress target{};         // the guest's: where it connects (host or relay)
     std::vector<Pending> pending; // the host's: connected at ENet's level, no Hello yet
     bool helloSent = false, helloHeard = false;
+    bool peerLeft = false; // Lost by the other side's Bye
     int64_t connectedAt = 0;
     int64_t droppedAt = 0, lastAttemptAt = 0, lastHeardAt = 0;
     NetPeerCheck check;
@@ -410,7 +411,11 @@ void takeMessage(Link& l, ENetPeer* from, const uint8_t* data, size_t size, int6
     }
     if (const auto* p = std::get_if<NetPong>(&*m)) return takePong(l, *p, now);
     if (const auto* k = std::get_if<NetKeys>(&*m)) return takeKeys(l, *k);
-    if (std::holds_alternative<NetBye>(*m)) return goLost(l, REASON_BYE);
+    if (std::holds_alternative<NetBye>(*m)) {
+        goLost(l, REASON_BYE);
+        l.peerLeft = true;
+        return;
+    }
     if (l.inbox.size() >= MAX_QUEUED) return goLost(l, REASON_FULL);
     ++l.nReceived;
     l.inbox.push_back(std::move(*m));
@@ -721,6 +726,9 @@ std::string NetLostReason() {
 bool NetIsHost() {
     return L().isHost;
 }
+bool NetPeerLeft() {
+    return L().state == NetState::Lost && L().peerLeft;
+}
 std::string NetPeerName() {
     return L().peerName;
 }
@@ -854,4 +862,7 @@ int NetClockPongs() {
 }
 size_t NetUnackedKeys() {
     return L().unacked.size();
+}
+uint64_t NetPacketsSent() {
+    return L().host ? L().host->totalSentPackets : 0;
 }

@@ -45,6 +45,7 @@ void NetService(int64_t waitMicros);
 
 NetState NetLinkState();
 std::string NetLostReason();
+bool NetPeerLeft(); // Lost because the other side left on purpose (its Bye), not a fault
 bool NetIsHost();
 std::string NetPeerName(); // the other player's name from its Hello ("" before)
 
@@ -96,6 +97,7 @@ size_t NetUnackedKeys();
 // included), for the figures of the benchmarks.
 uint64_t NetBytesSent();
 uint64_t NetBytesReceived();
+uint64_t NetPacketsSent(); // the datagrams of NetBytesSent
 
 // Back to no link (every slot closed, slot 0 current): the tests' and the game's fresh start.
 void NetLink_Reset();
