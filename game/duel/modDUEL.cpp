@@ -155,9 +155,7 @@ void hostInitExchange() {
     NetSend(x);
     NetService(0);
     waitFor([&] { return NetNowMicros() >= x.nShowAtHostMicros; });
-    // Keys that came before the words are no keys for them.
-    while (NetReceiveKey()) {
-    }
+    // Keys typed before the words appeared are the referee's to ignore, by their times.
     RefereeExchange(x.nShowAtHostMicros, x.sWord[0], x.sWord[1]);
     RefereeRoundTrip(NetRoundTripMicros());
     ShowWord(0, x.sWord[0]);
@@ -200,7 +198,10 @@ NetOutcome outcomeNow(int16_t winner) {
     o.nExchange = exchangeNo;
     o.nWinner = uint8_t(winner);
     o.nWazaNo = gnWazaNo;
-    o.nDoneHostMicros = winner == 0 ? gtRefLocal.nAt : gtRefRemoteClaim.nAt;
+    // The completion that decided: the local one when it came first.
+    bool local = gtRefLocal.nKind >= 0 &&
+                 (gtRefRemoteClaim.nKind < 0 || gtRefLocal.nAt <= gtRefRemoteClaim.nAt);
+    o.nDoneHostMicros = local ? gtRefLocal.nAt : gtRefRemoteClaim.nAt;
     for (int16_t s = 0; s <= 1; ++s) {
         o.nHP[s] = gnHP(s);
         o.nRenzoku[s] = gnRenzoku(s);
