@@ -274,3 +274,25 @@ TEST_F(DuelRun, ThroughARelayByRoomCode) {
     waitpid(relay, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+TEST_F(DuelRun, AGuestGoneInTheBattleIsToldOnceAndNothingIsWritten) {
+    ASSERT_TRUE(DemoFolderWritten());
+    std::string p = port(3);
+    Side host = start("host", "--host " + p, 0.03);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Side guest = start("guest", "--join 127.0.0.1:" + p, 0.25);
+    // The guest's game ends without a word once the battle's first words are on show.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (host.report().find("word\t") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(guest.pid, SIGKILL);
+    int status = 0;
+    waitpid(guest.pid, &status, 0);
+    ASSERT_TRUE(finished(host)) << host.report();
+    std::string hr = host.report();
+    size_t box = hr.find("box\t通信が切れました");
+    EXPECT_NE(box, std::string::npos) << hr;
+    EXPECT_EQ(hr.find("box\t", box + 1), std::string::npos) << hr; // once, and nothing else
+    EXPECT_EQ(host.history(), "");
+}
