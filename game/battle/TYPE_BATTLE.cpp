@@ -37,10 +37,13 @@ int16_t gnRomajiGuide = -2; // not read yet
 int16_t gnTurn = 0;
 VbArray<int16_t> gnRenzoku(0, 1);
 
+int16_t gnTypist = TYPIST_COMPUTER;
+tTypistHooks gtTypist;
+
 namespace {
 StartValues startValues(gtWord, gnWordCount, gnWordPerLevel, gnAtkKind, gfComLast, gfComSpeed,
                         gnTypedChars, gnTypedDone, gsExWord, gsEntryText, gnRomajiGuide, gnTurn,
-                        gnRenzoku);
+                        gnRenzoku, gnTypist, gtTypist);
 
 constexpr uint32_t ABL_OFF = 0xFFC0C0; // ability labels
 constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
@@ -87,6 +90,25 @@ void setEntry(const std::string& text) {
     gsEntryText = text;
     frmMAIN->txtINPUT(0).SetText(text);
     updateGuide();
+}
+
+bool remoteTypist() {
+    return gnTypist == TYPIST_REMOTE;
+}
+
+// The person's keys, for the other player of a duel: only those typed for a word on show
+// (the redraw between exchanges empties the box, and that is no key).
+void streamKeys(const std::string& keys) {
+    if (remoteTypist() && exchangeOpen && gtTypist.keys && !keys.empty()) gtTypist.keys(keys);
+}
+
+// What turned the entry `before` into `after` as keys: a Backspace for every character
+// after their common start, then the characters `after` has there.
+std::string changeAsKeys(const std::string& before, const std::string& after) {
+    std::u32string a = ToU32(before), b = ToU32(after);
+    size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    return std::string(a.size() - same, ROMAJI_BACKSPACE) + FromU32(b.substr(same));
 }
 
 void reportError(const RuntimeError& e) {
@@ -161,8 +183,9 @@ void InitExchange() {
     for (int16_t s = 0; s <= 1; ++s) {
         Try([&] { gnAtkKind(s) = kind; }, reportError);
         Try([&] { m.lblABL(3 * s + kind - 1).SetBackColor(ABL_ON); }, reportError);
-        SelectWord(s);
+        if (!remoteTypist()) SelectWord(s);
     }
+    if (remoteTypist() && gtTypist.initExchange) gtTypist.initExchange();
     m.lblTITLE->SetCaption(gsWordTitle);
     exchangeOpen = true;
     gnRomajiGuide = -2; // read again: the file may have been edited between battles
@@ -195,6 +218,7 @@ void TypeEntryChange() {
                                     gsExWord(0), gsExWord(1), &gtRomajiPref);
     StatsKeys(SteadySeconds(), FromU32(a.substr(0, same)), FromU32(b.substr(same)), a.size() - same,
               gsExWord(0), gsExWord(1));
+    streamKeys(std::string(a.size() - same, ROMAJI_BACKSPACE) + FromU32(b.substr(same)));
     if (after == now) {
         gsEntryText = now;
         updateGuide();
@@ -212,10 +236,12 @@ bool TypeEntryKey(int16_t key, int position, bool shift) {
     if (key == KEY_BACK) {
         std::string after = KanaBackspace(before);
         if (after != before) StatsKeys(SteadySeconds(), after, "", 1, gsExWord(0), gsExWord(1));
+        streamKeys(changeAsKeys(before, after));
         setEntry(after);
     } else if (KanaKeyAt(position)) {
         std::string after = KanaInputKey(before, position, shift, gsExWord(0), gsExWord(1));
         StatsKanaKey(SteadySeconds(), before, after, gsExWord(0), gsExWord(1));
+        streamKeys(changeAsKeys(before, after));
         setEntry(after);
     }
     return true; // no other key types into the kana entry, nor moves in it
@@ -261,6 +287,11 @@ void SelectWord(int16_t slot) {
 
 int16_t PollTyping() {
     tFrmMAIN& m = *frmMAIN;
+    // A finished entry waits for the referee: more Enters judge nothing.
+    if (remoteTypist() && m.txtINPUT(0).Locked()) {
+        if (gnKeyCode == KEY_RETURN) gnKeyCode = 0;
+        return gtTypist.poll && gtTypist.poll(-1) ? decided() : 0;
+    }
     if (gnKeyCode == KEY_RETURN) {
         // Enter finishes the composition first: a pending "n" becomes ん.
         setEntry(ComposeKana(m.txtINPUT(0).Text(), std::string(1, ROMAJI_ENTER), gsExWord(0),
@@ -273,21 +304,36 @@ int16_t PollTyping() {
             return 0;
         }
         StatsEnter(SteadySeconds(), typed, gsExWord(0), gsExWord(1));
-        if (!typed.empty() && typed == gsExWord(0)) {
-            gnLRFLG = 0;
-            return decided();
-        }
-        if (!typed.empty() && typed == gsExWord(1)) {
-            gnLRFLG = 2;
+        int16_t done = -1;
+        if (!typed.empty() && typed == gsExWord(0))
+            done = 0;
+        else if (!typed.empty() && typed == gsExWord(1))
+            done = 2;
+        if (remoteTypist()) {
+            streamKeys(std::string(1, ROMAJI_ENTER));
+            gnKeyCode = 0;
+            if (done >= 0) {
+                // The other player may have finished first: the referee decides, and the
+                // finished entry takes no more keys meanwhile.
+                m.txtINPUT(0).SetLocked(true);
+                return gtTypist.poll && gtTypist.poll(done) ? decided() : 0;
+            }
+        } else if (done >= 0) {
+            gnLRFLG = done;
             return decided();
         }
         gnKeyCode = 0;
         LoadSE(3, "WAV\\SE0011.WAV");
         PlaySE(3, 3);
-        SelectWord(0);
+        if (remoteTypist()) {
+            if (gtTypist.wrongEntry) gtTypist.wrongEntry();
+        } else {
+            SelectWord(0);
+        }
         setEntry("");
         return 0;
     }
+    if (remoteTypist()) return gtTypist.poll && gtTypist.poll(-1) ? decided() : 0;
     const std::string& word = gsExWord(1);
     if (word.empty()) {
         // No word for the computer: it types nothing. With none for either side nobody can

@@ -60,6 +60,32 @@ void ToggleRomajiGuide();
 void InputMethodChanged();
 // Switches the way of typing between romaji and kana, keeps it and says so (F4).
 void ToggleInputMethod();
+// A side's typist: slot 1 is typed by the computer, or in a duel by the other player, whose
+// keys arrive over the duel's link. The duel sets the hooks before its battle; the battle loop
+// stays the one loop and calls them at its own steps.
+constexpr int16_t TYPIST_COMPUTER = 0;
+constexpr int16_t TYPIST_REMOTE = 1;
+extern int16_t gnTypist; // slot 1's typist
+struct tTypistHooks {
+    // Gives both sides their words for the exchange (in place of drawing them) and returns
+    // once they are on show; the words are shown with ShowWord.
+    void (*initExchange)() = nullptr;
+    // One step of the other player's typing, in place of the computer's. localDone: the
+    // person's entry was completed in this step, 0 with the own word, 2 with the other side's
+    // (a block), -1 not. 1 when the exchange is decided (winner in gnLRFLG), else 0.
+    int16_t (*poll)(int16_t localDone) = nullptr;
+    // The person's entry was wrong: the side's next word (the miss sound has played).
+    void (*wrongEntry)() = nullptr;
+    // The keys the person typed into the entry, in order: letters or kana, ROMAJI_BACKSPACE,
+    // ROMAJI_ENTER.
+    void (*keys)(const std::string& keys) = nullptr;
+    // The hit of the decided exchange, in place of CalcDamage.
+    void (*calcDamage)() = nullptr;
+    // The other player is gone for good: the battle ends at once with no winner.
+    bool (*lost)() = nullptr;
+};
+extern tTypistHooks gtTypist;
+
 // One step of the race: 1 when the exchange is decided (winner in gnLRFLG: 0, 1, or 2 for
 // a block), else 0. Called every 50 ms by the battle loop.
 int16_t PollTyping();

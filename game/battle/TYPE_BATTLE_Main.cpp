@@ -83,8 +83,9 @@ void printRoundTitles(int16_t round) {
     SetFont(field, 12);
     if (gnRivalFlg) PrintOutlined("- RIVAL BATTLE -", 176, 120, TITLE_RED, field);
     SetFont(field, 12);
-    std::string line =
-        gnIsChallenge ? "- STAGE " + Str(gnStage) + " -" : "- " + gsCourseName(0) + " COURSE -";
+    std::string line = gnSubMode == MODE_DUEL ? "- NET BATTLE -"
+                       : gnIsChallenge        ? "- STAGE " + Str(gnStage) + " -"
+                                              : "- " + gsCourseName(0) + " COURSE -";
     PrintOutlined(line, int16_t(240 - 4 * long(Len(line))), 100, 0x000000, field);
     frmMAIN->PIC(field).Refresh();
 }
@@ -117,6 +118,11 @@ void announceFight() {
     }
 }
 
+// The program is closing, or the other player of a duel is gone: the battle ends.
+bool closing() {
+    return gnMode == MODE_END || (gnTypist == TYPIST_REMOTE && gtTypist.lost && gtTypist.lost());
+}
+
 // The idle demo was ended by a key or a click (the window's handlers set the skip).
 bool demoEnded() {
     return gnSubMode == MODE_DEMO && gnSkipFlg == VB_TRUE;
@@ -136,7 +142,7 @@ bool enterPressed() {
 // clears gnKeyCode: an Enter among the kept presses is judged all the same.
 void runRace() {
     bool enter = false;
-    while (gnMode != MODE_END && !demoEnded()) {
+    while (!closing() && !demoEnded()) {
         // Only a press of Enter sends the entry. A held Enter repeats its key-down, and each
         // repeat would judge the entry again: every one a miss on the empty entry of the word
         // drawn again.
@@ -146,16 +152,14 @@ void runRace() {
             gnKeyCode = 0;
         enter = false;
         if (PollTyping() != 0) return;
-        double until = SteadySeconds() + 0.05;
-        while (SteadySeconds() < until && !enter && gnMode != MODE_END && !demoEnded()) {
+        // Against the other player of a duel the poll also shows its keys as they come: it
+        // runs every 5 ms.
+        double until = SteadySeconds() + (gnTypist == TYPIST_REMOTE ? 0.005 : 0.05);
+        while (SteadySeconds() < until && !enter && !closing() && !demoEnded()) {
             DoEventsUntil(until);
             enter = enterPressed();
         }
     }
-}
-
-bool closing() {
-    return gnMode == MODE_END;
 }
 
 } // namespace
@@ -200,7 +204,8 @@ int16_t Main_Battle() {
     step(LoadWordFile);
     step(ResetTypeFrame);
     ClearKey();
-    if (gnSubMode != MODE_DEMO && gtSetting.nWait == 1) {
+    // The duel's battle starts on both screens at once: no wait for a key there.
+    if (gnSubMode != MODE_DEMO && gnSubMode != MODE_DUEL && gtSetting.nWait == 1) {
         step(printWait);
         WaitKey();
         step([&m] {
@@ -270,7 +275,12 @@ int16_t Main_Battle() {
             if (demoEnded()) break;
 
             phase = "CALC";
-            step(CalcDamage);
+            step([] {
+                if (gnTypist == TYPIST_REMOTE && gtTypist.calcDamage)
+                    gtTypist.calcDamage();
+                else
+                    CalcDamage();
+            });
             if (closing()) break;
             WaitTime(2);
             if (demoEnded()) break; // before the animation, whose run forgets the skip

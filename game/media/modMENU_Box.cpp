@@ -132,6 +132,9 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
         case KEY_NUMPAD2:
             if (gnMouseIndex < last) ++gnMouseIndex;
             break;
+        case KEY_ESCAPE:
+            if (allowCancel == MENU_ESC_CANCELS) return MENU_CANCEL;
+            break;
         default: break;
         }
         // A click counts even when its release came before this pass looked.

@@ -16,6 +16,9 @@ constexpr int16_t MENU_CANCEL = 97;
 constexpr int16_t MENU_TIMEOUT = 98;
 constexpr int16_t MENU_CLOSED = 99;
 
+// allowCancel: a right click cancels (MENU_CANCEL); MENU_ESC_CANCELS: Esc cancels too.
+constexpr int16_t MENU_ESC_CANCELS = 2;
+
 // Shows the box, lets the player choose, hides it again. style 1 to 4 gives the width
 // (456, 216, 116, 320); heightMode -1 gives the height of ten lines.
 int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenuItem>& items,

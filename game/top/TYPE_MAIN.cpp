@@ -9,6 +9,8 @@
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/duel/modDUEL.h"
+#include "game/duel/modREFEREE.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
@@ -59,6 +61,9 @@ void ResetGameState() {
     modCOURSE_Reset();
     TYPE_CHRSELECT_Reset();
     frmSETTINGS_Reset();
+    // The duel.
+    modREFEREE_Reset();
+    modDUEL_Reset();
 }
 
 namespace {
@@ -198,7 +203,8 @@ void RunMode() {
     case MODE_START:
         Guard(CreateLayers);
         Guard(GetTextList);
-        gnMode = MODE_TITLE;
+        // A duel named on the command line starts at once.
+        gnMode = gtDuelStart.nHow != DUEL_LOBBY ? MODE_DUEL : MODE_TITLE;
         break;
     case MODE_TITLE: runScreen(Main_Title); break;
     case MODE_DEMO:
@@ -206,6 +212,7 @@ void RunMode() {
         gnSubMode = MODE_DEMO;
         break;
     case MODE_COURSE: runScreen(Main_Course); break;
+    case MODE_DUEL: runScreen(Main_Duel); break;
     case MODE_OPTION: runScreen(Main_Option); break;
     case MODE_MANUAL:
     case MODE_WEB:
@@ -221,17 +228,20 @@ void RunMode() {
 }
 
 void Main() {
-    // A second start brings the running game forward instead.
-    if (!AcquireInstanceLock("keyduel")) {
+    // A second start brings the running game forward instead; one started for a duel
+    // (--host, --join, --room) runs beside it, so that two can duel on one desktop.
+    bool duel = gtDuelStart.nHow != DUEL_LOBBY;
+    if (!duel && !AcquireInstanceLock("keyduel")) {
         std::fputs(AskRunningInstance("keyduel")
                        ? "keyduel: already running; its window was brought to the front\n"
                        : "keyduel: already running\n",
                    stderr);
         return;
     }
-    ListenForInstances("keyduel", [] {
-        if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
-    });
+    if (!duel)
+        ListenForInstances("keyduel", [] {
+            if (frmMAIN && frmMAIN->form.Visible()) frmMAIN->form.Show();
+        });
     Guard(ApplyInputMethodArg); // --input becomes the setting
     Guard([] { LoadStartup(); });
     Guard([] { LoadProject(); });

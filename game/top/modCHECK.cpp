@@ -4,6 +4,7 @@
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/duel/modDUEL.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/modCompile.h"
@@ -1146,7 +1147,8 @@ void printFindings() {
 
 const char* const USAGE =
     "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--settings] [--help]\n"
-    "                [--version]\n"
+    "                [--version] [--host [PORT] | --join HOST[:PORT] |\n"
+    "                --room CODE [--relay HOST[:PORT]]]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
     "\n"
@@ -1165,6 +1167,13 @@ const char* const USAGE =
     "                 the kana you miss most)\n"
     "  --settings     open the settings window alone (volumes, guide, window,\n"
     "                 pause, colours) and end when it is closed\n"
+    "  --host [PORT]  start a duel as its host at once (default port: [Duel] Port)\n"
+    "  --join HOST[:PORT]\n"
+    "                 join the duel host at that address at once\n"
+    "  --room CODE [--relay HOST[:PORT]]\n"
+    "                 join a duel by its six-character room code through the relay\n"
+    "                 (default: [Duel] Relay). With a duel option a second copy of\n"
+    "                 the game may run beside the first\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 
@@ -1240,6 +1249,16 @@ int RunCommandLine(int argc, char** argv) {
             continue;
         }
         if (a == "--stats") return PrintStatsSummary();
+        std::string duelError;
+        if (int words = ParseDuelArg(argc, argv, i, gtDuelStart, duelError); words != 0) {
+            if (words < 0) {
+                std::fprintf(stderr, "keyduel: %s\n", duelError.c_str());
+                std::fputs(USAGE, stderr);
+                return 2;
+            }
+            i += words - 1;
+            continue;
+        }
         if (a == "--check") {
             std::string dir = i + 1 < argc ? argv[i + 1] : LoadDataPath();
             if (dir.empty()) {

@@ -21,10 +21,11 @@ tStatsTally gtStatsBattle;
 tStatsTally gtStatsSession;
 int32_t gnStatsBattles = 0;
 uint32_t gnStatsChanges = 0;
+std::string gsStatsOpponent;
 
 namespace {
 StartValues startValues(gtStatsExchange, gtStatsBattle, gtStatsSession, gnStatsBattles,
-                        gnStatsChanges);
+                        gnStatsChanges, gsStatsOpponent);
 
 const char* const HISTORY_HEADER =
     "date\tword_file\topponent\tkpm\taccuracy\tmisses\tresult\tmissed_kana";
@@ -79,6 +80,7 @@ std::string nowText() {
 }
 
 std::string opponentName() {
+    if (!gsStatsOpponent.empty()) return gsStatsOpponent;
     std::string name;
     Try([&] { name = gsChrText(1, 0); });
     if (name.empty()) Try([&] { name = gsRosterName(gnSlotChr(1)); });

@@ -53,6 +53,7 @@ extern tStatsTally gtStatsBattle;   // the battle running or last ended
 extern tStatsTally gtStatsSession;  // every exchange since the game started
 extern int32_t gnStatsBattles;      // battles decided since the game started
 extern uint32_t gnStatsChanges;     // bumped by every count, so a window knows to redraw
+extern std::string gsStatsOpponent; // the other player's name in a duel ("": the character's)
 
 // The counting, called by the typing path. Nothing is counted during the idle demo.
 void StatsBattleStart();

@@ -12,6 +12,8 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmSETTINGS.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/duel/modDUEL.h"
+#include "game/duel/modREFEREE.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
@@ -90,6 +92,21 @@ std::string show(const tFlgData& v) {
 std::string show(const tStatsTally& v) {
     return show(v.nCorrect) + show(v.nMissed) + show(v.nBackspace) + show(v.fTypeSecs) +
            show(v.fFirstKeySecs) + show(v.nFirstKeys);
+}
+
+std::string show(const tTypistHooks& v) {
+    return show(v.initExchange != nullptr) + show(v.poll != nullptr) +
+           show(v.wrongEntry != nullptr) + show(v.keys != nullptr) + show(v.calcDamage != nullptr) +
+           show(v.lost != nullptr);
+}
+std::string show(const tStreamEntry& v) {
+    return show(v.sEntry) + show(v.sOwn) + show(v.sOther) + show(v.bDone);
+}
+std::string show(const tClaim& v) {
+    return show(v.nKind) + show(v.nAt);
+}
+std::string show(const tDuelStart& v) {
+    return show(v.nHow) + show(v.sHost) + show(v.nPort) + show(v.sRoom) + show(v.sRelay);
 }
 
 struct Variable {
@@ -206,6 +223,9 @@ const std::vector<Variable>& variables() {
         VAR(gsEntryText, gsEntryText = "M"),
         VAR(gnRomajiGuide, gnRomajiGuide = VB_TRUE),
         VAR(gnTurn, gnTurn = 4),
+        VAR(gnTypist, gnTypist = TYPIST_REMOTE),
+        VAR(
+            gtTypist, gtTypist.poll = [](int16_t) -> int16_t { return 1; }),
         VAR(gnRenzoku, gnRenzoku(0) = 2),
         VAR(gnHP, gnHP(0) = 3),
         VAR(gnHPMax, gnHPMax(1) = 40),
@@ -227,6 +247,7 @@ const std::vector<Variable>& variables() {
         VAR(gtStatsSession, gtStatsSession.fTypeSecs = 9),
         VAR(gnStatsBattles, gnStatsBattles = 3),
         VAR(gnStatsChanges, gnStatsChanges = 11),
+        VAR(gsStatsOpponent, gsStatsOpponent = "相手"),
         // modKANAINPUT, modPAUSE, modCOLOURS, frmSETTINGS
         VAR(gnInputMethod, gnInputMethod = INPUT_KANA),
         VAR(gnInputMethodArg, gnInputMethodArg = INPUT_KANA),
@@ -243,6 +264,14 @@ const std::vector<Variable>& variables() {
         VAR(gnSelChrIdx, gnSelChrIdx(1) = 2),
         VAR(gnSelSkillIdx, gnSelSkillIdx(0) = 1),
         VAR(gnSelDecided, gnSelDecided(0) = VB_TRUE),
+        // modREFEREE, modDUEL
+        VAR(gtRefRemote, gtRefRemote.sEntry = "す"),
+        VAR(gtRefLocal, gtRefLocal.nKind = 0),
+        VAR(gtRefRemoteClaim, gtRefRemoteClaim.nAt = 5),
+        VAR(gnRefShowAt, gnRefShowAt = 7),
+        VAR(gnRefLastKeyAt, gnRefLastKeyAt = 8),
+        VAR(gnRefBound, gnRefBound = 90000),
+        VAR(gtDuelStart, gtDuelStart.nHow = DUEL_HOST),
         // the data utility's modUTL
         VAR(gtFileList, gtFileList.ReDim(0, 2)),
     };

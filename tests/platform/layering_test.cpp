@@ -105,7 +105,7 @@ struct Row {
 const std::vector<Row> DIRECTION = {
     {"platform", {"platform"}},
     {"common", {"platform", "common"}},
-    {"net", {"platform", "common", "net"}},
+    {"net", {"platform", "net"}},
     {"game/core", {"platform", "common", "game/core"}},
     {"game/data", {"platform", "common", "game/core", "game/data"}},
     {"game/media", {"platform", "common", "game/core", "game/data", "game/media"}},
@@ -116,9 +116,12 @@ const std::vector<Row> DIRECTION = {
     {"game/battle",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
       "game/screens", "game/battle"}},
+    {"game/duel",
+     {"platform", "common", "net", "game/core", "game/data", "game/media", "game/script",
+      "game/typing", "game/screens", "game/battle", "game/duel"}},
     {"game/top",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
-      "game/screens", "game/battle", "game/top"}},
+      "game/screens", "game/battle", "game/duel", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
