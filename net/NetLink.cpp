@@ -510,6 +510,9 @@ void periodic(Link& l, int64_t now) {
             ++i;
     if (!l.isHost && l.peer && !l.helloHeard && now - l.connectedAt > HELLO_TIMEOUT)
         return goLost(l, REASON_CONNECT);
+    // Paired through the relay as the host, but the other one never came through.
+    if (l.viaRelay && l.isHost && !l.helloHeard && now - l.relayHeardAt > HELLO_TIMEOUT)
+        return goLost(l, REASON_CONNECT);
     if (l.state == NetState::Reconnecting) {
         if (now - l.droppedAt > static_cast<int64_t>(NET_RESUME_SECONDS * 1e6))
             return goLost(l, REASON_TIMEOUT);

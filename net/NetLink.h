@@ -58,7 +58,9 @@ void NetSend(const NetMessage& m);
 std::optional<NetMessage> NetReceive();
 
 // Clock estimate (guest): host time minus guest time, from the fastest round trip of at least
-// 16 pings before the battle, refreshed while connected. On the host it is 0.
+// 16 pings before the battle, refreshed while connected. On the host it is 0. The guest pings
+// every 30 ms for its first 48 answers, then four times a second; the estimate is that of the
+// fastest of the latest 64 answers, ready from the 16th (on the host: once connected).
 bool NetClockReady();
 int64_t NetHostOffsetMicros();
 int64_t NetRoundTripMicros(); // the fastest seen

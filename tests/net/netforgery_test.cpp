@@ -14,6 +14,14 @@
 
 namespace {
 
+// The bound on growth: 16 MB, and under the address sanitizer also its quarantine, which
+// holds freed memory back (256 MB by default) so that a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long GROWTH_KB = (16 + 256) * 1024;
+#else
+constexpr long GROWTH_KB = 16 * 1024;
+#endif
+
 long rssKb() {
     std::ifstream f("/proc/self/status");
     std::string line;
@@ -90,8 +98,8 @@ TEST_F(NetForgery, AHostLinkTakesNothingForgedAndKeepsItsMemory) {
         EXPECT_TRUE(f.received<NetHello>().empty()) << forgers;
     }
     EXPECT_EQ(sent, 100000);
-    // Memory: within 16 MB of where it started, after 100,000 forgeries.
-    EXPECT_LT(rssKb() - before, 16 * 1024) << before << " kB before";
+    // Memory: within the bound of where it started, after 100,000 forgeries.
+    EXPECT_LT(rssKb() - before, GROWTH_KB) << before << " kB before";
     // The real guest's messages still come, and a guest that forges is cut off at once.
     NetUseLink(1);
     NetSend(NetSelect{2, 1});
@@ -166,5 +174,5 @@ TEST_F(NetForgery, TheRelayForwardsNothingUnpairedAndAnswersNoMoreThanItHears) {
     EXPECT_LE(c.clients, 8u);
     EXPECT_LE(c.worstUnpairedExcess, 0);
     EXPECT_GT(c.dropped, 50000u);
-    EXPECT_LT(rssKb() - before, 16 * 1024);
+    EXPECT_LT(rssKb() - before, GROWTH_KB);
 }

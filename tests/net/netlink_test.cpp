@@ -298,3 +298,15 @@ TEST_F(NetLink, NowFollowsTheTestClock) {
     EXPECT_EQ(NetNowMicros(), t0 + 750000);
     HoldClock(false);
 }
+
+TEST_F(NetLink, AJoinThatNobodyAnswersIsLostAfterFiveSeconds) {
+    // A port with a silent ENet host behind it: the connection never comes through.
+    RawPeer silent(true);
+    std::string err;
+    UseFastClock(20);
+    ASSERT_TRUE(NetJoin("127.0.0.1", silent.port(), "guest", err));
+    const int64_t t0 = NetNowMicros();
+    ASSERT_TRUE(Pump([] { return NetLinkState() == NetState::Lost; }, 3000));
+    EXPECT_GE(NetNowMicros() - t0, 5000000);
+    EXPECT_EQ(NetLostReason(), "相手に接続できませんでした");
+}

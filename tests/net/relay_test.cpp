@@ -1,5 +1,6 @@
 // The relay on 127.0.0.1: two links meet by room code and duel through it; the room rules;
 // no answer longer than the question; the real program starts, pairs and stops on SIGTERM.
+#include "Impair.h"
 #include "NetTest.h"
 #include "net/NetControl.h"
 #include "tools/relay/Relay.h"
@@ -240,4 +241,39 @@ TEST_F(NetRelay, TheProgramPairsTwoAndStopsOnSigterm) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_NE(log.find("room ZZ99ZZ: paired"), std::string::npos) << log;
     EXPECT_NE(log.find("stopping: 1 rooms open, 1 paired"), std::string::npos) << log;
+}
+
+TEST_F(NetRelay, AnOutageBetweenAPlayerAndTheRelayIsSurvived) {
+    std::string err;
+    ASSERT_TRUE(RelayOpen(quiet(), err)) << err;
+    NetUseLink(0);
+    ASSERT_TRUE(NetJoinRoom("QUT234", "127.0.0.1", RelayPort(), "host", err));
+    pumpAll([] { return false; }, 50);
+    // The second player reaches the relay through the forwarder, which then cuts it off.
+    Impair fwd(RelayPort(), 5);
+    NetUseLink(1);
+    ASSERT_TRUE(NetJoinRoom("QUT234", "127.0.0.1", fwd.port(), "guest", err));
+    ASSERT_TRUE(pumpAll([&] { return fwd.pump(), bothConnected(); }));
+    fwd.outage(0.1, 3.0);
+    bool sawReconnecting = false;
+    int sent = 0;
+    std::vector<uint32_t> seqs;
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pumpAll(
+        [&] {
+            fwd.pump();
+            sawReconnecting |= StateOf(1) == NetState::Reconnecting;
+            auto due = (std::chrono::steady_clock::now() - t0) / std::chrono::milliseconds(100);
+            for (; sent < 40 && sent <= due; ++sent) {
+                NetUseLink(1);
+                NetSendKey(NetNowMicros(), "k", 1);
+            }
+            NetUseLink(0);
+            while (auto k = NetReceiveKey()) seqs.push_back(k->nSeq);
+            return sent == 40 && seqs.size() >= 40 && bothConnected();
+        },
+        9000));
+    EXPECT_TRUE(sawReconnecting);
+    ASSERT_EQ(seqs.size(), 40u);
+    for (uint32_t i = 0; i < 40; ++i) EXPECT_EQ(seqs[i], i + 1);
 }
