@@ -194,6 +194,10 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t) {
     for (const auto& [k, n] : t.tMissedKana) into.tMissedKana[k] += n;
 }
 
+std::string StatsKanaAt(const std::string& entry, const std::string& word) {
+    return kanaAt(entry, word);
+}
+
 bool StatsOnTrack(const std::string& entry, const std::string& word) {
     if (InputMethod() == INPUT_KANA) return KanaOnTrack(entry, word);
     if (word.empty()) return false;
