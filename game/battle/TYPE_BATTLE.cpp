@@ -119,6 +119,10 @@ void TYPE_BATTLE_Reset() {
 }
 
 void LoadWordFile() {
+    LoadWordFileAt(drawOneTo(gnTextCount));
+}
+
+void LoadWordFileAt(int32_t n) {
     gnWordCount = 0;
     gnWordPerLevel = 0;
     gtRomajiPref.clear(); // the guide learns the person's spellings afresh in every battle
@@ -126,7 +130,6 @@ void LoadWordFile() {
     gtWord.ReDim(1, 0);
     TextReader f;
     Try([&] {
-        int32_t n = drawOneTo(gnTextCount);
         std::string path = PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n));
         f.Open(path);
         // Lines that are not Shift_JIS text (a file saved in another encoding, or damaged)

@@ -42,6 +42,8 @@ void TYPE_BATTLE_Main_Reset();
 // Reads a word file drawn at random from the TEXT folder. Any failure ends the loading
 // silently, keeping the words read so far.
 void LoadWordFile();
+// The same for word file n (1..gnTextCount) of the list.
+void LoadWordFileAt(int32_t n);
 // Sets up an exchange: the ability of the turn, both words, the focus and the computer's clock.
 void InitExchange();
 // Draws a word of the side's level and shows it; for slot 1 also sets the computer's speed.
