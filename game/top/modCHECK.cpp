@@ -10,6 +10,7 @@
 #include "game/script/modMENU.h"
 #include "game/typing/modKANA.h"
 #include "game/typing/modKANAINPUT.h"
+#include "game/typing/modREPORT.h"
 #include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
 #include "platform/Files.h"
@@ -1145,8 +1146,8 @@ void printFindings() {
 }
 
 const char* const USAGE =
-    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--settings] [--help]\n"
-    "                [--version]\n"
+    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats [--json]] [--settings]\n"
+    "                [--help] [--version]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
     "\n"
@@ -1162,7 +1163,8 @@ const char* const USAGE =
     "                 (warnings only), 1 when there is one, 2 when DIR cannot\n"
     "                 be read.\n"
     "  --stats        print the summary of your typing history (speed, accuracy,\n"
-    "                 the kana you miss most)\n"
+    "                 the kana you miss most, the weakest kana and keys of your\n"
+    "                 last sessions, your last practice); with --json as JSON\n"
     "  --settings     open the settings window alone (volumes, guide, window,\n"
     "                 pause, colours) and end when it is closed\n"
     "  --help         show this text\n"
@@ -1239,7 +1241,16 @@ int RunCommandLine(int argc, char** argv) {
             ++i;
             continue;
         }
-        if (a == "--stats") return PrintStatsSummary();
+        if (a == "--stats" || a == "--json") {
+            bool stats = false, json = false;
+            for (int j = 1; j < argc; ++j) {
+                stats = stats || std::string(argv[j]) == "--stats";
+                json = json || std::string(argv[j]) == "--json";
+            }
+            if (stats) return PrintStatsReport(json);
+            std::fputs(USAGE, stderr); // --json belongs to --stats
+            return 2;
+        }
         if (a == "--check") {
             std::string dir = i + 1 < argc ? argv[i + 1] : LoadDataPath();
             if (dir.empty()) {

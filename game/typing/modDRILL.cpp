@@ -36,8 +36,10 @@ std::vector<tDrillItem> ranked(const std::map<std::string, tWeighted>& all) {
         out.push_back(i);
     }
     std::stable_sort(out.begin(), out.end(), [](const tDrillItem& a, const tDrillItem& b) {
-        if (a.fMissRate != b.fMissRate) return a.fMissRate > b.fMissRate;
-        return a.fMeanSecs > b.fMeanSecs;
+        // Figures equal to a tenth of a percent and a millisecond are a tie: kana order.
+        long ra = std::lround(a.fMissRate * 10), rb = std::lround(b.fMissRate * 10);
+        if (ra != rb) return ra > rb;
+        return std::lround(a.fMeanSecs * 1000) > std::lround(b.fMeanSecs * 1000);
     });
     return out;
 }

@@ -24,8 +24,8 @@ struct tDrillRanking {
 };
 
 // The ranking of records, oldest first: the newest weighs 1, the one before DRILL_DECAY, then
-// DRILL_DECAY², ... Items are ranked by miss rate, then by time per key (slower first); only
-// those missed at all rank.
+// DRILL_DECAY², ... Items are ranked by miss rate, then by time per key (slower first), then
+// in kana (or key) order; only those missed at all rank.
 tDrillRanking DrillRanking(const std::vector<tKeyRecord>& records);
 // The ranking of the newest DRILL_SESSIONS readable records of the folder.
 tDrillRanking DrillFromRecords();

@@ -78,6 +78,11 @@ tStatsTally StatsWithRunning(const tStatsTally& t, double now);
 // The battle returned `result` (0 1P won, 1 2P won, -1 none). A decided battle counts in the
 // run and goes into the history.
 void StatsBattleEnd(int16_t result);
+// A practice of `words` words ended (its last exchange closed by the caller): it goes into the
+// history and the key records as a battle does, with the result STATS_PRACTICE and the length
+// in place of the opponent ("20語").
+void StatsPracticeEnd(int32_t words);
+std::string StatsPracticeLength(int32_t words);
 
 // The history: one line per battle in $XDG_DATA_HOME/keyduel/history.tsv, the last 1,000.
 struct tStatsRecord {
@@ -87,10 +92,11 @@ struct tStatsRecord {
     double fKpm = 0;
     double fAccuracy = 0;
     int32_t nMisses = 0;
-    std::string sResult; // "WIN" or "LOSE"
+    std::string sResult; // "WIN", "LOSE" or STATS_PRACTICE
     std::string sKana;   // the kana missed most in the battle, as StatsKanaText writes it
 };
 constexpr size_t STATS_HISTORY_MAX = 1000;
+constexpr const char* STATS_PRACTICE = "PRACTICE"; // the result of a practice's line
 
 std::string StatsHistoryPath();
 // The line of a record (without line end), and the record of a line (false for a line that
@@ -113,9 +119,9 @@ struct tStatsBest {
     int32_t nBattles = 0;
 };
 std::map<std::string, tStatsBest> StatsBestByFile(const std::vector<tStatsRecord>& h);
-// The summary of the history for a terminal.
+// The lines of battles (not of practice).
+std::vector<tStatsRecord> StatsBattlesOnly(const std::vector<tStatsRecord>& h);
+// The summary of the history's battles for a terminal.
 std::string StatsSummary(const std::vector<tStatsRecord>& h);
-// keyduel --stats: prints the summary of the history file; the exit status.
-int PrintStatsSummary();
 
 void modSTATS_Reset();

@@ -1,42 +1,10 @@
 #include "game/typing/modKANAINPUT.h"
 #include "game/typing/modKEYFIG.h"
 #include "tests/GameTest.h"
+#include "tests/game/FixedKeyRecord.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-tKeyStroke key(uint32_t seq, double secs, char judge, const std::string& k,
-               const std::string& text = "") {
-    return {seq, int64_t(secs * 1e6 + 0.5), k, judge, text};
-}
-
-// Two romaji words of two seconds each, every key 0.2 s after the one before: すし with a slip (y
-// for u) taken back, かに with a slip (m for n) and the key after it, taken back with one Backspace
-// (かみ becomes か).
-tKeyRecord fixedRecord() {
-    tKeyRecord r;
-    r.sResult = "PRACTICE";
-    tKeyWord a;
-    a.sWord = "すし";
-    a.nMethod = INPUT_ROMAJI;
-    a.nExchange = 1;
-    a.tKeys = {key(1, 0.5, 'c', "s"),         key(2, 0.7, 'm', "y", "す"), key(3, 0.9, 'b', "\b"),
-               key(4, 1.1, 'c', "u"),         key(5, 1.3, 'c', "s"),       key(6, 1.5, 'c', "i"),
-               key(7, 2.0, 'e', "\n", "すし")};
-    a.nTimeMicros = 2000000;
-    tKeyWord b;
-    b.sWord = "かに";
-    b.nShownMicros = 3000000;
-    b.nMethod = INPUT_ROMAJI;
-    b.nExchange = 2;
-    b.tKeys = {key(8, 0.4, 'c', "k"),  key(9, 0.6, 'c', "a"),          key(10, 0.8, 'm', "m", "に"),
-               key(11, 1.0, 'm', "i"), key(12, 1.2, 'b', "\b"),        key(13, 1.4, 'c', "n"),
-               key(14, 1.6, 'c', "i"), key(15, 2.0, 'e', "\n", "かに")};
-    b.nTimeMicros = 2000000;
-    r.tWords = {a, b};
-    r.nExchanges = 2;
-    return r;
-}
 
 struct KeyFiguresTest : GameTest {};
 
@@ -97,8 +65,9 @@ TEST_F(KeyFiguresTest, KanaEntryConfusesKanaKeys) {
     w.sWord = "かさ";
     w.nMethod = INPUT_KANA;
     w.nExchange = 1;
-    w.tKeys = {key(1, 0.5, 'c', "か"), key(2, 1.0, 'm', "た", "さ"), key(3, 1.5, 'b', "\b"),
-               key(4, 2.0, 'c', "さ"), key(5, 2.5, 'e', "\n", "かさ")};
+    w.tKeys = {stroke(1, 0.5, 'c', "か"), stroke(2, 1.0, 'm', "た", "さ"),
+               stroke(3, 1.5, 'b', "\b"), stroke(4, 2.0, 'c', "さ"),
+               stroke(5, 2.5, 'e', "\n", "かさ")};
     w.nTimeMicros = 2500000;
     r.tWords = {w};
     r.nExchanges = 1;
