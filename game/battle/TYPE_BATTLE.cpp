@@ -43,6 +43,7 @@ constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
 
 tRomajiPref gtRomajiPref;                 // the spellings the person has used, for the guide
 bool exchangeOpen = false;                // between the set-up of an exchange and its decision
+bool practiceWord = false;                // the exchange is a practice's word: no opponent
 std::set<std::string> unreadableReported; // word files whose bad bytes have been shown
 
 // The guide's width in characters: it wraps onto a second line under the entry box.
@@ -111,6 +112,7 @@ void TYPE_BATTLE_Reset() {
     gnRomajiGuide = -2;
     gtRomajiPref = tRomajiPref{};
     exchangeOpen = false;
+    practiceWord = false;
     gnTurn = 0;
     gnRenzoku.ReDim(0, 1);
     unreadableReported.clear();
@@ -167,6 +169,7 @@ void InitExchange() {
     gnTypedDone = VB_FALSE;
     gfComSpeed = 0;
     StatsExchangeStart();
+    practiceWord = false;
     for (int i = 0; i <= 5; ++i) m.lblABL(i).SetBackColor(ABL_OFF);
     int16_t kind = int16_t((gnTurn - 1) % 3 + 1);
     for (int16_t s = 0; s <= 1; ++s) {
@@ -183,6 +186,24 @@ void InitExchange() {
     m.txtINPUT(0).SetLocked(gnSubMode == MODE_DEMO);
     m.txtINPUT(0).SetFocus();
     gfComLast = float(TimeOfDay());
+}
+
+void InitPracticeWord(const std::string& word) {
+    tFrmMAIN& m = *frmMAIN;
+    StatsExchangeStart();
+    practiceWord = true;
+    gsExWord(1) = "";
+    m.lblEXNAME(1).SetCaption("");
+    m.txtINPUT(1).SetText("");
+    exchangeOpen = true;
+    setEntry("");
+    m.txtINPUT(0).SetLocked(false);
+    m.txtINPUT(0).SetFocus();
+    ShowWord(0, word);
+}
+
+void CloseExchange() {
+    if (exchangeOpen) decided();
 }
 
 void ShowWord(int16_t slot, const std::string& word) {
@@ -288,7 +309,10 @@ int16_t PollTyping() {
         gnKeyCode = 0;
         LoadSE(3, "WAV\\SE0011.WAV");
         PlaySE(3, 3);
-        SelectWord(0);
+        if (practiceWord)
+            ShowWord(0, std::string(gsExWord(0))); // the practice's word again, timed afresh
+        else
+            SelectWord(0);
         setEntry("");
         return 0;
     }

@@ -17,6 +17,8 @@ constexpr int16_t MODE_COURSE = 3000; // the course (one player, challenge, idle
 constexpr int16_t SUBMODE_1P = 3100;  // sub-mode of the one-player and challenge course
 // The title menu's challenge: a one-player course with gnIsChallenge set.
 constexpr int16_t SUBMODE_CHALLENGE = 3400;
+// Practice mode and its results.
+constexpr int16_t MODE_PRACTICE = 4500;
 constexpr int16_t MODE_OPTION = 5000; // the options screen
 constexpr int16_t MODE_MANUAL = 6000; // open the manual
 constexpr int16_t MODE_WEB = 7000;    // open the web page

@@ -37,13 +37,14 @@ void PutLogo() {
 
 void SetTitleMenu(VbArray<tMenuItem>& items) {
     bool manual = FileExists(PathJoin(gsDataPath, gsProject + "\\man.html"));
-    items.ReDim(0, 5);
+    items.ReDim(0, 6);
     items(0) = {"１Ｐモード", 0, SUBMODE_1P};
     items(1) = {"チャレンジ", 0, SUBMODE_CHALLENGE};
-    items(2) = {"マニュアル", int16_t(manual ? 0 : 1), MODE_MANUAL};
-    items(3) = {"オプション", 0, MODE_OPTION};
-    items(4) = {"ＷＥＢサイト", 0, MODE_WEB};
-    items(5) = {"終了", 0, MODE_END};
+    items(2) = {"練習", 0, MODE_PRACTICE};
+    items(3) = {"マニュアル", int16_t(manual ? 0 : 1), MODE_MANUAL};
+    items(4) = {"オプション", 0, MODE_OPTION};
+    items(5) = {"ＷＥＢサイト", 0, MODE_WEB};
+    items(6) = {"終了", 0, MODE_END};
 }
 
 int16_t Main_Title() {

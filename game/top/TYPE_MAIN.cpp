@@ -11,6 +11,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/practice/modPRACTICE.h"
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
@@ -54,6 +55,7 @@ void ResetGameState() {
     modSTATS_Reset();
     modKANAINPUT_Reset();
     modCOURSE_Reset();
+    modPRACTICE_Reset();
     TYPE_CHRSELECT_Reset();
     frmSETTINGS_Reset();
 }
@@ -120,6 +122,7 @@ void RunMode() {
         break;
     case MODE_COURSE: runScreen(Main_Course); break;
     case MODE_OPTION: runScreen(Main_Option); break;
+    case MODE_PRACTICE: runScreen(Main_Practice); break;
     case MODE_MANUAL:
     case MODE_WEB:
         Guard([] { OpenDocument(gnMode); });

@@ -335,9 +335,10 @@ std::string StatsPracticeLength(int32_t words) {
     return Str(long(words)) + "語";
 }
 
-void StatsPracticeEnd(int32_t words) {
+void StatsPracticeEnd(int32_t done, int32_t words) {
     exchangeOpen = wordOpen = false;
-    endSession(StatsPracticeLength(words), STATS_PRACTICE);
+    const std::string length = StatsPracticeLength(words);
+    endSession(done >= words ? length : Str(long(done)) + "/" + length, STATS_PRACTICE);
 }
 
 std::string StatsHistoryPath() {

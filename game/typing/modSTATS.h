@@ -78,10 +78,11 @@ tStatsTally StatsWithRunning(const tStatsTally& t, double now);
 // The battle returned `result` (0 1P won, 1 2P won, -1 none). A decided battle counts in the
 // run and goes into the history.
 void StatsBattleEnd(int16_t result);
-// A practice of `words` words ended (its last exchange closed by the caller): it goes into the
-// history and the key records as a battle does, with the result STATS_PRACTICE and the length
-// in place of the opponent ("20語").
-void StatsPracticeEnd(int32_t words);
+// A practice of `words` words ended with `done` of them typed (its last exchange closed by
+// the caller): it goes into the history and the key records as a battle does, with the
+// result STATS_PRACTICE and the length in place of the opponent: "20語", or "5/20語" for one
+// ended early, which is no best of its length.
+void StatsPracticeEnd(int32_t done, int32_t words);
 std::string StatsPracticeLength(int32_t words);
 
 // The history: one line per battle in $XDG_DATA_HOME/keyduel/history.tsv, the last 1,000.

@@ -116,9 +116,12 @@ const std::vector<Row> DIRECTION = {
     {"game/battle",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
       "game/screens", "game/battle"}},
+    {"game/practice",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/practice"}},
     {"game/top",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
-      "game/screens", "game/battle", "game/top"}},
+      "game/screens", "game/battle", "game/practice", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
