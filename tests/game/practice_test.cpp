@@ -157,4 +157,57 @@ TEST_F(Practice, EscEndsItEarlyAsNoBestOfItsLength) {
     EXPECT_EQ(recordFiles().size(), 1u);
 }
 
+// The ghost on a scripted clock: a best of twenty words of two seconds each; at each second
+// the grey marker stands where that best stood after as long.
+TEST_F(Practice, TheGhostStandsWhereTheBestStoodAtTheSameSecond) {
+    UseManualClock();
+    LoadWordFileAt(1); // the file's title, for the best's line
+    tKeyRecord best;
+    best.sDate = "2026-12-19 07:00:00";
+    best.sWordFile = gsWordTitle;
+    best.sOpponent = "20語";
+    best.sResult = "PRACTICE";
+    for (int i = 0; i < 20; ++i) {
+        tKeyWord w;
+        w.sWord = "あ";
+        w.nShownMicros = int64_t(i) * 2000000;
+        w.nExchange = i + 1;
+        w.tKeys = {{uint32_t(2 * i + 1), 1000000, "a", KEYREC_CORRECT, ""},
+                   {uint32_t(2 * i + 2), 2000000, "\n", KEYREC_ENTER, "あ"}};
+        w.nTimeMicros = 2000000;
+        best.tWords.push_back(w);
+    }
+    best.nExchanges = 20;
+    ASSERT_FALSE(WriteKeyRecord(best).empty());
+    tStatsRecord line;
+    line.sDate = best.sDate;
+    line.sWordFile = best.sWordFile;
+    line.sOpponent = best.sOpponent;
+    line.sResult = best.sResult;
+    line.fKpm = 30;
+    ASSERT_TRUE(AppendStatsHistory(line));
+    SetUpPractice({1, false, 20});
+    ASSERT_TRUE(gtPractice.bGhost);
+
+    std::vector<std::pair<double, double>> seen; // the ghost's words at whole seconds
+    const Surface& field = m->PIC(gnLayer(1)).surface();
+    for (double t : {1.0, 3.0, 5.0, 8.0}) {
+        script.at(t, [&, t] {
+            const double words = PracticeGhostWords();
+            seen.push_back({PracticeSeconds(), words});
+            DrawPracticeField();
+            EXPECT_EQ(field.Point(PracticeTrackX(words), 128), 0xA0A0A0) << "no ghost at " << t;
+        });
+    }
+    script.at(9.0, [this] { tap("Escape"); });
+    script.everyTick = nullptr; // nobody types
+    script.run(RunPractice);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [secs, words] : seen) {
+        EXPECT_NEAR(words, secs / 2, 0.01) << secs; // half a word a second
+        EXPECT_NEAR(words, KeyWordsAt(best, secs), 1e-9);
+    }
+    EXPECT_NEAR(seen[1].second, 1.5, 0.01);
+}
+
 } // namespace
