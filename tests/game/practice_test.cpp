@@ -13,6 +13,7 @@
 #include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
 #include "platform/TestSeams.h"
+#include "tests/ConfigScope.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
@@ -32,6 +33,7 @@ namespace {
 // every few ticks (straying once in every third word: a wrong key, then Backspace) and taps
 // Enter; `stopAfter` words typed, it presses Esc instead.
 struct Practice : GameTest {
+    ConfigScope config; // the way of typing and the guide as a first start has them
     TempDir data;
     std::string oldData;
     NoMessageBoxes noBoxes;
@@ -105,7 +107,9 @@ struct Practice : GameTest {
             return tap("Backspace");
         }
         std::string rest = RomajiGuide(word, entry);
-        if (!rest.empty()) tap(std::string(1, char(rest[0] - 'a' + 'A')));
+        if (rest.empty()) return tap("Backspace"); // astray ("nq" made ン of ナ): take it back
+        const char c = rest[0]; // a letter by its key's name, "-" for ー as it is
+        tap(std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c));
     }
     std::vector<std::string> recordFiles() const {
         std::vector<std::string> out;
