@@ -62,7 +62,7 @@ under_x '
     r=$(row "$1"); [ "$r" = $want ] || { echo "a tap moved the cursor to row $r, not $want"; exit 1; }
   done
   # A click whose press and release come together chooses the row: the options open.
-  xdotool mousemove $((X + 60)) $((Y + 36 + 25 * 4)); sleep 0.2; xdotool click 1; sleep 1.5
+  xdotool mousemove $((X + 60)) $((Y + 36 + 25 * 5)); sleep 0.2; xdotool click 1; sleep 1.5
   import -window root "$1/m.png"
   white "$1" $((X + 214)) $((Y + 46 + 25)) || { echo "a short click on the menu was lost"; exit 1; }
   # Closing the window ends the program.

@@ -50,6 +50,7 @@ constexpr uint32_t ABL_ON = 0xFF4040;  // the ability of this exchange
 
 tRomajiPref gtRomajiPref;                 // the spellings the person has used, for the guide
 bool exchangeOpen = false;                // between the set-up of an exchange and its decision
+bool practiceWord = false;                // the exchange is a practice's word: no opponent
 std::set<std::string> unreadableReported; // word files whose bad bytes have been shown
 
 // The guide's width in characters: it wraps onto a second line under the entry box.
@@ -127,12 +128,17 @@ void TYPE_BATTLE_Reset() {
     startValues.Restore();
     gtRomajiPref = tRomajiPref{};
     exchangeOpen = false;
+    practiceWord = false;
     unreadableReported.clear();
     TYPE_BATTLE_Hit_Reset();
     TYPE_BATTLE_Main_Reset();
 }
 
 void LoadWordFile() {
+    LoadWordFileAt(drawOneTo(gnTextCount));
+}
+
+void LoadWordFileAt(int32_t n) {
     gnWordCount = 0;
     gnWordPerLevel = 0;
     gtRomajiPref.clear(); // the guide learns the person's spellings afresh in every battle
@@ -140,7 +146,6 @@ void LoadWordFile() {
     gtWord.ReDim(1, 0);
     TextReader f;
     Try([&] {
-        int32_t n = drawOneTo(gnTextCount);
         std::string path = PathJoin(PathJoin(gsDataPath, "TEXT"), gsTextFile(n));
         f.Open(path);
         // Lines that are not Shift_JIS text (a file saved in another encoding, or damaged)
@@ -178,6 +183,7 @@ void InitExchange() {
     gnTypedDone = VB_FALSE;
     gfComSpeed = 0;
     StatsExchangeStart();
+    practiceWord = false;
     for (int i = 0; i <= 5; ++i) m.lblABL(i).SetBackColor(ABL_OFF);
     int16_t kind = int16_t((gnTurn - 1) % 3 + 1);
     for (int16_t s = 0; s <= 1; ++s) {
@@ -195,6 +201,24 @@ void InitExchange() {
     m.txtINPUT(0).SetLocked(gnSubMode == MODE_DEMO);
     m.txtINPUT(0).SetFocus();
     gfComLast = float(TimeOfDay());
+}
+
+void InitPracticeWord(const std::string& word) {
+    tFrmMAIN& m = *frmMAIN;
+    StatsExchangeStart();
+    practiceWord = true;
+    gsExWord(1) = "";
+    m.lblEXNAME(1).SetCaption("");
+    m.txtINPUT(1).SetText("");
+    exchangeOpen = true;
+    setEntry("");
+    m.txtINPUT(0).SetLocked(false);
+    m.txtINPUT(0).SetFocus();
+    ShowWord(0, word);
+}
+
+void CloseExchange() {
+    if (exchangeOpen) decided();
 }
 
 void ShowWord(int16_t slot, const std::string& word) {
@@ -327,6 +351,8 @@ int16_t PollTyping() {
         PlaySE(3, 3);
         if (remoteTypist()) {
             if (gtTypist.wrongEntry) gtTypist.wrongEntry();
+        } else if (practiceWord) {
+            ShowWord(0, std::string(gsExWord(0))); // the practice's word again, timed afresh
         } else {
             SelectWord(0);
         }

@@ -42,8 +42,16 @@ void TYPE_BATTLE_Main_Reset();
 // Reads a word file drawn at random from the TEXT folder. Any failure ends the loading
 // silently, keeping the words read so far.
 void LoadWordFile();
+// The same for word file n (1..gnTextCount) of the list.
+void LoadWordFileAt(int32_t n);
 // Sets up an exchange: the ability of the turn, both words, the focus and the computer's clock.
 void InitExchange();
+// Sets up a practice's word: the person's alone, no opponent and no ability; a wrong Enter
+// shows the same word again. The race (PollTyping) decides it when it is typed.
+void InitPracticeWord(const std::string& word);
+// Decides the exchange running, if any, as the race does: the entry locked, the statistics
+// counted up to now.
+void CloseExchange();
 // Draws a word of the side's level and shows it; for slot 1 also sets the computer's speed.
 void SelectWord(int16_t slot);
 // Gives a side its word and shows it.

@@ -18,6 +18,7 @@ constexpr int16_t SUBMODE_1P = 3100;  // sub-mode of the one-player and challeng
 // The title menu's challenge: a one-player course with gnIsChallenge set.
 constexpr int16_t SUBMODE_CHALLENGE = 3400;
 constexpr int16_t MODE_DUEL = 4000;   // the duel: lobby, select, battle against a person
+constexpr int16_t MODE_PRACTICE = 4500; // practice mode and its results
 constexpr int16_t MODE_OPTION = 5000; // the options screen
 constexpr int16_t MODE_MANUAL = 6000; // open the manual
 constexpr int16_t MODE_WEB = 7000;    // open the web page

@@ -37,14 +37,15 @@ void PutLogo() {
 
 void SetTitleMenu(VbArray<tMenuItem>& items) {
     bool manual = FileExists(PathJoin(gsDataPath, gsProject + "\\man.html"));
-    items.ReDim(0, 6);
+    items.ReDim(0, 7);
     items(0) = {"１Ｐモード", 0, SUBMODE_1P};
     items(1) = {"チャレンジ", 0, SUBMODE_CHALLENGE};
     items(2) = {"ネット対戦", 0, MODE_DUEL};
-    items(3) = {"マニュアル", int16_t(manual ? 0 : 1), MODE_MANUAL};
-    items(4) = {"オプション", 0, MODE_OPTION};
-    items(5) = {"ＷＥＢサイト", 0, MODE_WEB};
-    items(6) = {"終了", 0, MODE_END};
+    items(3) = {"練習", 0, MODE_PRACTICE};
+    items(4) = {"マニュアル", int16_t(manual ? 0 : 1), MODE_MANUAL};
+    items(5) = {"オプション", 0, MODE_OPTION};
+    items(6) = {"ＷＥＢサイト", 0, MODE_WEB};
+    items(7) = {"終了", 0, MODE_END};
 }
 
 int16_t Main_Title() {

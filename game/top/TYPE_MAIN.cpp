@@ -15,6 +15,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/practice/modPRACTICE.h"
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
@@ -59,6 +60,7 @@ void ResetGameState() {
     modSTATS_Reset();
     modKANAINPUT_Reset();
     modCOURSE_Reset();
+    modPRACTICE_Reset();
     TYPE_CHRSELECT_Reset();
     frmSETTINGS_Reset();
     // The duel.
@@ -214,6 +216,7 @@ void RunMode() {
     case MODE_COURSE: runScreen(Main_Course); break;
     case MODE_DUEL: runScreen(Main_Duel); break;
     case MODE_OPTION: runScreen(Main_Option); break;
+    case MODE_PRACTICE: runScreen(Main_Practice); break;
     case MODE_MANUAL:
     case MODE_WEB:
         Guard([] { OpenDocument(gnMode); });

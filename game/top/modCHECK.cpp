@@ -11,6 +11,7 @@
 #include "game/script/modMENU.h"
 #include "game/typing/modKANA.h"
 #include "game/typing/modKANAINPUT.h"
+#include "game/typing/modREPORT.h"
 #include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
 #include "platform/Files.h"
@@ -1146,8 +1147,8 @@ void printFindings() {
 }
 
 const char* const USAGE =
-    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats] [--settings] [--help]\n"
-    "                [--version] [--host [PORT] | --join HOST[:PORT] |\n"
+    "Usage: keyduel [--input kana|romaji] [--check [DIR]] [--stats [--json]] [--settings]\n"
+    "                [--help] [--version] [--host [PORT] | --join HOST[:PORT] |\n"
     "                --room CODE [--relay HOST[:PORT]]]\n"
     "\n"
     "Without options, starts the typing battle game.\n"
@@ -1164,7 +1165,8 @@ const char* const USAGE =
     "                 (warnings only), 1 when there is one, 2 when DIR cannot\n"
     "                 be read.\n"
     "  --stats        print the summary of your typing history (speed, accuracy,\n"
-    "                 the kana you miss most)\n"
+    "                 the kana you miss most, the weakest kana and keys of your\n"
+    "                 last sessions, your last practice); with --json as JSON\n"
     "  --settings     open the settings window alone (volumes, guide, window,\n"
     "                 pause, colours) and end when it is closed\n"
     "  --host [PORT]  start a duel as its host at once (default port: [Duel] Port)\n"
@@ -1248,7 +1250,16 @@ int RunCommandLine(int argc, char** argv) {
             ++i;
             continue;
         }
-        if (a == "--stats") return PrintStatsSummary();
+        if (a == "--stats" || a == "--json") {
+            bool stats = false, json = false;
+            for (int j = 1; j < argc; ++j) {
+                stats = stats || std::string(argv[j]) == "--stats";
+                json = json || std::string(argv[j]) == "--json";
+            }
+            if (stats) return PrintStatsReport(json);
+            std::fputs(USAGE, stderr); // --json belongs to --stats
+            return 2;
+        }
         std::string duelError;
         if (int words = ParseDuelArg(argc, argv, i, gtDuelStart, duelError); words != 0) {
             if (words < 0) {

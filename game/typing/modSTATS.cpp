@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
+#include <iterator>
 
 tStatsTally gtStatsExchange;
 tStatsTally gtStatsBattle;
@@ -199,6 +199,10 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t) {
     for (const auto& [k, n] : t.tMissedKana) into.tMissedKana[k] += n;
 }
 
+std::string StatsKanaAt(const std::string& entry, const std::string& word) {
+    return kanaAt(entry, word);
+}
+
 bool StatsOnTrack(const std::string& entry, const std::string& word) {
     if (InputMethod() == INPUT_KANA) return KanaOnTrack(entry, word);
     if (word.empty()) return false;
@@ -304,23 +308,42 @@ tStatsTally StatsWithRunning(const tStatsTally& t, double now) {
     return out;
 }
 
-void StatsBattleEnd(int16_t result) {
-    exchangeOpen = wordOpen = false;
-    if (gnSubMode == MODE_DEMO || (result != 0 && result != 1)) return;
-    gnStatsBattles += 1;
+namespace {
+
+// The battle's (or practice's) line goes into the history and its keys into a record.
+void endSession(const std::string& opponent, const std::string& result) {
     const tStatsTally& b = gtStatsBattle;
     tStatsRecord r;
     r.sDate = nowText();
     r.sWordFile = gsWordTitle;
-    r.sOpponent = opponentName();
+    r.sOpponent = opponent;
     r.fKpm = StatsKpm(b);
     r.fAccuracy = StatsAccuracy(b);
     r.nMisses = b.nMissed;
-    r.sResult = result == 0 ? "WIN" : "LOSE";
+    r.sResult = result;
     r.sKana = StatsKanaText(StatsTopKana(b, 3));
     AppendStatsHistory(r); // a history that cannot be written never stops the game
     KeyRecBattleEnd(r);
     ++gnStatsChanges;
+}
+
+} // namespace
+
+void StatsBattleEnd(int16_t result) {
+    exchangeOpen = wordOpen = false;
+    if (gnSubMode == MODE_DEMO || (result != 0 && result != 1)) return;
+    gnStatsBattles += 1;
+    endSession(opponentName(), result == 0 ? "WIN" : "LOSE");
+}
+
+std::string StatsPracticeLength(int32_t words) {
+    return Str(long(words)) + "語";
+}
+
+void StatsPracticeEnd(int32_t done, int32_t words) {
+    exchangeOpen = wordOpen = false;
+    const std::string length = StatsPracticeLength(words);
+    endSession(done >= words ? length : Str(long(done)) + "/" + length, STATS_PRACTICE);
 }
 
 std::string StatsHistoryPath() {
@@ -401,8 +424,16 @@ std::map<std::string, tStatsBest> StatsBestByFile(const std::vector<tStatsRecord
     return best;
 }
 
-std::string StatsSummary(const std::vector<tStatsRecord>& h) {
+std::vector<tStatsRecord> StatsBattlesOnly(const std::vector<tStatsRecord>& all) {
+    std::vector<tStatsRecord> h;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(h),
+                 [](const tStatsRecord& r) { return r.sResult != STATS_PRACTICE; });
+    return h;
+}
+
+std::string StatsSummary(const std::vector<tStatsRecord>& all) {
     std::string path = StatsHistoryPath();
+    const std::vector<tStatsRecord> h = StatsBattlesOnly(all);
     if (h.empty()) return "No battles recorded yet (" + path + ").\n";
     auto figures = [](auto from, auto to) {
         double kpm = 0, acc = 0;
@@ -433,11 +464,6 @@ std::string StatsSummary(const std::vector<tStatsRecord>& h) {
          h.back().sOpponent + ", " + StatsFixed1(h.back().fKpm) + " KPM, " +
          StatsFixed1(h.back().fAccuracy) + " %, " + h.back().sResult + "\n";
     return s;
-}
-
-int PrintStatsSummary() {
-    std::cout << StatsSummary(ReadStatsHistory()) << std::flush;
-    return 0;
 }
 
 void modSTATS_Reset() {

@@ -47,6 +47,9 @@ std::string StatsFixed1(double v);
 // person's way of typing: in romaji, in some spelling (a word without kana must begin with
 // the entry as it stands); in kana, key by key (か is on the way to が).
 bool StatsOnTrack(const std::string& entry, const std::string& word);
+// The kana of the word (hiragana) where the entry first differs from it ("" past its end):
+// the kana a key typed at the end of the entry works on.
+std::string StatsKanaAt(const std::string& entry, const std::string& word);
 
 extern tStatsTally gtStatsExchange; // the exchange running or last decided
 extern tStatsTally gtStatsBattle;   // the battle running or last ended
@@ -76,6 +79,12 @@ tStatsTally StatsWithRunning(const tStatsTally& t, double now);
 // The battle returned `result` (0 1P won, 1 2P won, -1 none). A decided battle counts in the
 // run and goes into the history.
 void StatsBattleEnd(int16_t result);
+// A practice of `words` words ended with `done` of them typed (its last exchange closed by
+// the caller): it goes into the history and the key records as a battle does, with the
+// result STATS_PRACTICE and the length in place of the opponent: "20語", or "5/20語" for one
+// ended early, which is no best of its length.
+void StatsPracticeEnd(int32_t done, int32_t words);
+std::string StatsPracticeLength(int32_t words);
 
 // The history: one line per battle in $XDG_DATA_HOME/keyduel/history.tsv, the last 1,000.
 struct tStatsRecord {
@@ -85,10 +94,11 @@ struct tStatsRecord {
     double fKpm = 0;
     double fAccuracy = 0;
     int32_t nMisses = 0;
-    std::string sResult; // "WIN" or "LOSE"
+    std::string sResult; // "WIN", "LOSE" or STATS_PRACTICE
     std::string sKana;   // the kana missed most in the battle, as StatsKanaText writes it
 };
 constexpr size_t STATS_HISTORY_MAX = 1000;
+constexpr const char* STATS_PRACTICE = "PRACTICE"; // the result of a practice's line
 
 std::string StatsHistoryPath();
 // The line of a record (without line end), and the record of a line (false for a line that
@@ -111,9 +121,9 @@ struct tStatsBest {
     int32_t nBattles = 0;
 };
 std::map<std::string, tStatsBest> StatsBestByFile(const std::vector<tStatsRecord>& h);
-// The summary of the history for a terminal.
+// The lines of battles (not of practice).
+std::vector<tStatsRecord> StatsBattlesOnly(const std::vector<tStatsRecord>& h);
+// The summary of the history's battles for a terminal.
 std::string StatsSummary(const std::vector<tStatsRecord>& h);
-// keyduel --stats: prints the summary of the history file; the exit status.
-int PrintStatsSummary();
 
 void modSTATS_Reset();

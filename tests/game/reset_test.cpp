@@ -18,6 +18,7 @@
 #include "game/media/modGRAPHIC.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/practice/modPRACTICE.h"
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/script/TYPE_SCRIPT.h"
 #include "game/script/TYPE_STORY.h"
@@ -248,6 +249,10 @@ const std::vector<Variable>& variables() {
         VAR(gnStatsBattles, gnStatsBattles = 3),
         VAR(gnStatsChanges, gnStatsChanges = 11),
         VAR(gsStatsOpponent, gsStatsOpponent = "相手"),
+        // modPRACTICE
+        VAR(gtPractice.nDone, gtPractice.nDone = 7),
+        VAR(gtPractice.sNote, gtPractice.sNote = "にがて"),
+        VAR(gtPractice.bGhost, gtPractice.bGhost = true),
         // modKANAINPUT, modPAUSE, modCOLOURS, frmSETTINGS
         VAR(gnInputMethod, gnInputMethod = INPUT_KANA),
         VAR(gnInputMethodArg, gnInputMethodArg = INPUT_KANA),

@@ -66,8 +66,8 @@ TEST_F(TitleTest, EachItemGivesItsModeAndSideEffects) {
     struct Case {
         int item;
         int16_t mode, subMode, challenge;
-    } cases[] = {{0, 3000, 3100, 0}, {1, 3000, 3100, -1}, {2, 4000, 0, 0}, {3, 6000, 0, 0},
-                 {4, 5000, 0, 0},    {5, 7000, 0, 0},     {6, 9999, 0, 0}};
+    } cases[] = {{0, 3000, 3100, 0}, {1, 3000, 3100, -1}, {2, 4000, 0, 0}, {3, 4500, 0, 0},
+                 {4, 6000, 0, 0},    {5, 5000, 0, 0},     {6, 7000, 0, 0}, {7, 9999, 0, 0}};
     for (auto c : cases) {
         gnIsChallenge = c.challenge ? 0 : -1; // the title must set it either way
         menuSeen = musicSeen = false;
@@ -89,17 +89,19 @@ TEST_F(TitleTest, EachItemGivesItsModeAndSideEffects) {
 TEST_F(TitleTest, ManualIsGreyedWithoutItsPage) {
     VbArray<tMenuItem> items;
     SetTitleMenu(items);
-    EXPECT_EQ(items(3).nState, 0);
+    EXPECT_EQ(items(4).nState, 0);
     std::remove((data.str() + "/PROJ/man.html").c_str());
     SetTitleMenu(items);
-    ASSERT_EQ(items.UBound(), 6);
-    EXPECT_EQ(items(3).sCaption, "マニュアル");
-    EXPECT_EQ(items(3).nState, 1);
-    EXPECT_EQ(items(3).nCode, 6000);
+    ASSERT_EQ(items.UBound(), 7);
+    EXPECT_EQ(items(4).sCaption, "マニュアル");
+    EXPECT_EQ(items(4).nState, 1);
+    EXPECT_EQ(items(4).nCode, 6000);
     EXPECT_EQ(items(0).sCaption, "１Ｐモード");
     EXPECT_EQ(items(2).sCaption, "ネット対戦");
     EXPECT_EQ(items(2).nCode, MODE_DUEL);
-    EXPECT_EQ(items(6).nCode, 9999);
+    EXPECT_EQ(items(3).sCaption, "練習");
+    EXPECT_EQ(items(3).nCode, MODE_PRACTICE);
+    EXPECT_EQ(items(7).nCode, 9999);
 }
 
 TEST_F(TitleTest, ClosingDuringTheLogoEndsWithoutTheMenu) {

@@ -119,9 +119,12 @@ const std::vector<Row> DIRECTION = {
     {"game/duel",
      {"platform", "common", "net", "game/core", "game/data", "game/media", "game/script",
       "game/typing", "game/screens", "game/battle", "game/duel"}},
+    {"game/practice",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/practice"}},
     {"game/top",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
-      "game/screens", "game/battle", "game/duel", "game/top"}},
+      "game/screens", "game/battle", "game/duel", "game/practice", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };

@@ -1,0 +1,217 @@
+#include "MessageBoxes.h"
+#include "common/modCOMMON.h"
+#include "game/battle/TYPE_BATTLE.h"
+#include "game/core/GameState.h"
+#include "game/core/TYPE_INIT.h"
+#include "game/core/frmMAIN.h"
+#include "game/media/modGRAPHIC.h"
+#include "game/practice/modPRACTICE.h"
+#include "game/practice/modRESULTS.h"
+#include "game/screens/modLAYERS.h"
+#include "game/typing/modKEYREC.h"
+#include "game/typing/modREPORT.h"
+#include "game/typing/modROMAJI.h"
+#include "game/typing/modSTATS.h"
+#include "platform/TestSeams.h"
+#include "tests/ConfigScope.h"
+#include "tests/DemoFolder.h"
+#include "tests/GameTest.h"
+#include "tests/TempDir.h"
+#include "tests/game/BattleWindow.h"
+#include "tests/game/InputScript.h"
+#include "tests/game/MainWindow.h"
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Practice on the demo data at the real window, the history and records in a folder of the
+// test's own. The typist answers every menu with its first row, keys the shown word one key
+// every few ticks (straying once in every third word: a wrong key, then Backspace) and taps
+// Enter; `stopAfter` words typed, it presses Esc instead.
+struct Practice : GameTest {
+    ConfigScope config; // the way of typing and the guide as a first start has them
+    TempDir data;
+    std::string oldData;
+    NoMessageBoxes noBoxes;
+    tFrmMAIN* m = nullptr;
+    std::string cwd = CurrentDir();
+    InputScript script;
+    int ticks = 0, enterTicks = -1, stopAfter = 1000, typed = 0;
+    bool strayed = false, resultsSeen = false;
+    std::string lastWord;
+
+    void SetUp() override {
+        ASSERT_TRUE(DemoFolderWritten());
+        const char* d = std::getenv("XDG_DATA_HOME");
+        oldData = d ? d : "";
+        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
+        modSTATS_Reset();
+        gsDataPath = KEYDUEL_DEMO_DIR;
+        gsProject = "DUEL";
+        GetTextList();
+        m = &ShownMainWindow();
+        LoadPicInit();
+        TYPE_BATTLE_Reset();
+        gnMode = MODE_PRACTICE;
+        ClearKey();
+        script.everyTick = [this] { tick(); };
+    }
+    void TearDown() override {
+        if (!m) return;
+        EndBattleTest(cwd);
+        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+        modSTATS_Reset();
+    }
+    void tap(const std::string& k) {
+        SendHostKey(m->form, k, true);
+        SendHostKey(m->form, k, false);
+    }
+    void tick() {
+        if (enterTicks >= 0) { // Enter is held a few ticks, long enough for a poll
+            if (++enterTicks >= 4) {
+                SendHostKey(m->form, "Return", false);
+                enterTicks = -1;
+            }
+            return;
+        }
+        if (++ticks % 3) return;
+        if (ResultsShowing()) {
+            resultsSeen = true;
+            return tap("Escape");
+        }
+        if (m->PIC(0).Visible()) { // a menu box is up: its first row is under the cursor
+            SendHostKey(m->form, "Return", true); // the menu sees Enter held
+            enterTicks = 0;
+            return;
+        }
+        const std::string word = m->lblEXNAME(0).Caption();
+        if (!m->fraTYPES->Visible() || word.empty() || m->txtINPUT(0).Locked()) return;
+        if (word != lastWord) {
+            lastWord = word;
+            strayed = typed % 3 != 0;
+        }
+        const std::string entry = m->txtINPUT(0).Text();
+        if (entry == word) {
+            if (++typed > stopAfter) return tap("Escape");
+            SendHostKey(m->form, "Return", true);
+            enterTicks = 0;
+            return;
+        }
+        if (!strayed && !entry.empty()) {
+            if (entry.back() != 'q') return tap("Q");
+            strayed = true;
+            return tap("Backspace");
+        }
+        std::string rest = RomajiGuide(word, entry);
+        if (rest.empty()) return tap("Backspace"); // astray ("nq" made ン of ナ): take it back
+        const char c = rest[0]; // a letter by its key's name, "-" for ー as it is
+        tap(std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c));
+    }
+    std::vector<std::string> recordFiles() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(data.path / "keyduel" / "keys", ec))
+            out.push_back(e.path().string());
+        return out;
+    }
+};
+
+TEST_F(Practice, TwentyWordsFromTheMenuToTheResultsLeaveAHistoryLineAndAKeyRecord) {
+    UseFastClock();
+    EXPECT_EQ(script.run(Main_Practice), MODE_TITLE);
+    EXPECT_TRUE(resultsSeen);
+    EXPECT_EQ(gtPractice.nDone, 20);
+    std::vector<tStatsRecord> h = ReadStatsHistory();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].sResult, "PRACTICE");
+    EXPECT_EQ(h[0].sOpponent, "20語");
+    EXPECT_EQ(h[0].sWordFile, gsWordTitle);
+    EXPECT_GT(h[0].fKpm, 0);
+    EXPECT_LT(h[0].fAccuracy, 100); // a slip in two words of three
+    EXPECT_GT(h[0].nMisses, 0);
+    ASSERT_EQ(recordFiles().size(), 1u);
+    tKeyRecord r;
+    ASSERT_TRUE(ReadKeyRecord(recordFiles()[0], r));
+    EXPECT_EQ(r.sResult, "PRACTICE");
+    EXPECT_EQ(r.nExchanges, 20);
+    EXPECT_EQ(KeyRecTally(r).nMissed, h[0].nMisses) << "the record holds the keys counted";
+    // The words came in order of level: the practice's first word is of the file's first level.
+    ASSERT_EQ(gtPractice.tWords.size(), 20u);
+    bool firstLevel = false;
+    for (int i = 1; i <= gnWordPerLevel; ++i) firstLevel |= gtWord(i).sWord == gtPractice.tWords[0];
+    EXPECT_TRUE(firstLevel) << gtPractice.tWords[0];
+    EXPECT_FALSE(m->fraTYPES->Visible());
+}
+
+TEST_F(Practice, EscEndsItEarlyAsNoBestOfItsLength) {
+    UseFastClock();
+    stopAfter = 3;
+    EXPECT_EQ(script.run(Main_Practice), MODE_TITLE);
+    EXPECT_TRUE(resultsSeen);
+    EXPECT_EQ(gtPractice.nDone, 3);
+    std::vector<tStatsRecord> h = ReadStatsHistory();
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].sOpponent, "3/20語");
+    tStatsRecord best;
+    EXPECT_FALSE(BestPractice(h, h[0].sWordFile, "20語", best));
+    EXPECT_EQ(recordFiles().size(), 1u);
+}
+
+// The ghost on a scripted clock: a best of twenty words of two seconds each; at each second
+// the grey marker stands where that best stood after as long.
+TEST_F(Practice, TheGhostStandsWhereTheBestStoodAtTheSameSecond) {
+    UseManualClock();
+    LoadWordFileAt(1); // the file's title, for the best's line
+    tKeyRecord best;
+    best.sDate = "2026-12-19 07:00:00";
+    best.sWordFile = gsWordTitle;
+    best.sOpponent = "20語";
+    best.sResult = "PRACTICE";
+    for (int i = 0; i < 20; ++i) {
+        tKeyWord w;
+        w.sWord = "あ";
+        w.nShownMicros = int64_t(i) * 2000000;
+        w.nExchange = i + 1;
+        w.tKeys = {{uint32_t(2 * i + 1), 1000000, "a", KEYREC_CORRECT, ""},
+                   {uint32_t(2 * i + 2), 2000000, "\n", KEYREC_ENTER, "あ"}};
+        w.nTimeMicros = 2000000;
+        best.tWords.push_back(w);
+    }
+    best.nExchanges = 20;
+    ASSERT_FALSE(WriteKeyRecord(best).empty());
+    tStatsRecord line;
+    line.sDate = best.sDate;
+    line.sWordFile = best.sWordFile;
+    line.sOpponent = best.sOpponent;
+    line.sResult = best.sResult;
+    line.fKpm = 30;
+    ASSERT_TRUE(AppendStatsHistory(line));
+    SetUpPractice({1, false, 20});
+    ASSERT_TRUE(gtPractice.bGhost);
+
+    std::vector<std::pair<double, double>> seen; // the ghost's words at whole seconds
+    const Surface& field = m->PIC(gnLayer(1)).surface();
+    for (double t : {1.0, 3.0, 5.0, 8.0}) {
+        script.at(t, [&, t] {
+            const double words = PracticeGhostWords();
+            seen.push_back({PracticeSeconds(), words});
+            DrawPracticeField();
+            EXPECT_EQ(field.Point(PracticeTrackX(words), 128), 0xA0A0A0) << "no ghost at " << t;
+        });
+    }
+    script.at(9.0, [this] { tap("Escape"); });
+    script.everyTick = nullptr; // nobody types
+    script.run(RunPractice);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [secs, words] : seen) {
+        EXPECT_NEAR(words, secs / 2, 0.01) << secs; // half a word a second
+        EXPECT_NEAR(words, KeyWordsAt(best, secs), 1e-9);
+    }
+    EXPECT_NEAR(seen[1].second, 1.5, 0.01);
+}
+
+} // namespace
