@@ -599,6 +599,7 @@ void modDUEL_Reset() {
     peerEntry = tStreamEntry{};
     peerShowAt = 0;
     lostShown = false;
+    NetLink_Reset(); // a link left open (hosting, joined, the LAN list) is closed with the duel
 }
 
 bool SplitHostPort(const std::string& text, uint16_t defPort, std::string& host, uint16_t& port) {

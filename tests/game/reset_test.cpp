@@ -28,6 +28,7 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "game/top/TYPE_MAIN.h"
 #include "game/typing/modKANAINPUT.h"
+#include "net/NetLink.h"
 #include "game/typing/modSTATS.h"
 #include "tests/ChildProcess.h"
 #include "tests/GameTest.h"
@@ -329,4 +330,14 @@ TEST_F(ResetGameStateTest, StartValuesAreTheProgramsOwnAtItsStart) {
     ASSERT_EQ(atStart.size(), variables().size());
     for (const Variable& v : variables())
         EXPECT_EQ(v.shown(), atStart[v.name]) << v.name << ": the reset and the start differ";
+}
+
+// The duel's link is program-wide too: a test (or a battle) that left one hosting would keep
+// its port, and the next one could not host.
+TEST_F(ResetGameStateTest, ALinkLeftOpenIsClosed) {
+    std::string err;
+    ASSERT_TRUE(NetHost(0, "host", err)) << err;
+    ASSERT_EQ(NetLinkState(), NetState::Listening);
+    ResetGameState();
+    EXPECT_EQ(NetLinkState(), NetState::Idle);
 }
