@@ -1,20 +1,38 @@
-// A settings folder of the test's own ($XDG_CONFIG_HOME) for the scope's lifetime, so that
-// what a test's run of the game keeps (settings, flags, points, the data folder) stays out
-// of the other tests.
+// Folders of the test's own in place of the player's, for the scope's lifetime: the settings
+// folder ($XDG_CONFIG_HOME: settings, flags, points, the data folder) and the data home
+// ($XDG_DATA_HOME: the history, the keystroke records), so that what a test's run of the game
+// keeps stays out of the other tests. The scope is the folder (a TempDir).
 #pragma once
 #include "tests/TempDir.h"
 #include <cstdlib>
 #include <string>
 
-struct ConfigScope {
-    TempDir dir;
-    std::string old;
-    ConfigScope() {
-        const char* v = std::getenv("XDG_CONFIG_HOME");
+struct FolderScope : TempDir {
+    explicit FolderScope(const char* var) : var(var) {
+        const char* v = std::getenv(var);
+        had = v != nullptr;
         old = v ? v : "";
-        setenv("XDG_CONFIG_HOME", dir.str().c_str(), 1);
+        setenv(var, str().c_str(), 1);
     }
-    ~ConfigScope() { setenv("XDG_CONFIG_HOME", old.c_str(), 1); }
-    ConfigScope(const ConfigScope&) = delete;
-    ConfigScope& operator=(const ConfigScope&) = delete;
+    ~FolderScope() {
+        if (had)
+            setenv(var, old.c_str(), 1);
+        else
+            unsetenv(var);
+    }
+    FolderScope(const FolderScope&) = delete;
+    FolderScope& operator=(const FolderScope&) = delete;
+
+  private:
+    const char* var;
+    bool had = false;
+    std::string old;
+};
+
+struct ConfigScope : FolderScope {
+    ConfigScope() : FolderScope("XDG_CONFIG_HOME") {}
+};
+
+struct DataScope : FolderScope {
+    DataScope() : FolderScope("XDG_DATA_HOME") {}
 };

@@ -30,7 +30,7 @@ TEST_F(DataPathTest, StoreKeepsThePathAndEmptyWhenMissing) {
     EXPECT_EQ(LoadDataPath(), "");
     SaveDataPath("/mnt/ゲーム データ");
     EXPECT_EQ(LoadDataPath(), "/mnt/ゲーム データ");
-    EXPECT_NE(config.dir.read("QUELMAR.ini").find("[QUELVAVUZO2]\nDATAPATH=/mnt/ゲーム データ"),
+    EXPECT_NE(config.read("QUELMAR.ini").find("[QUELVAVUZO2]\nDATAPATH=/mnt/ゲーム データ"),
               std::string::npos);
     SaveDataPath("");
     EXPECT_EQ(LoadDataPath(), "");

@@ -348,7 +348,7 @@ TEST_F(HokanTest, DeleteUnregistersOnlyTheRegisteredFolder) {
         EXPECT_TRUE(fs::is_empty(data));
         EXPECT_EQ(LoadDataPath(), registered == data ? "" : other);
         if (registered == data) {
-            EXPECT_EQ(config.dir.read("QUELMAR.ini").find("DATAPATH"), std::string::npos);
+            EXPECT_EQ(config.read("QUELMAR.ini").find("DATAPATH"), std::string::npos);
         }
         ui.expectDone();
     }

@@ -12,6 +12,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
@@ -25,17 +26,12 @@ namespace {
 
 // Records and the history go to a folder of the test's own.
 struct KeyRecFixture : GameTest {
-    TempDir data;
-    std::string oldData;
+    DataScope data; // the history and the keystroke records
     NoMessageBoxes noBoxes;
     void SetUp() override {
-        const char* d = std::getenv("XDG_DATA_HOME");
-        oldData = d ? d : "";
-        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
         modSTATS_Reset();
     }
     void TearDown() override {
-        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
         modSTATS_Reset();
     }
     std::vector<std::string> files() const {

@@ -34,8 +34,7 @@ namespace {
 // Enter; `stopAfter` words typed, it presses Esc instead.
 struct Practice : GameTest {
     ConfigScope config; // the way of typing and the guide as a first start has them
-    TempDir data;
-    std::string oldData;
+    DataScope data; // the history and the keystroke records
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
@@ -46,9 +45,6 @@ struct Practice : GameTest {
 
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
-        const char* d = std::getenv("XDG_DATA_HOME");
-        oldData = d ? d : "";
-        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
         modSTATS_Reset();
         gsDataPath = KEYDUEL_DEMO_DIR;
         gsProject = "DUEL";
@@ -63,7 +59,6 @@ struct Practice : GameTest {
     void TearDown() override {
         if (!m) return;
         EndBattleTest(cwd);
-        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
         modSTATS_Reset();
     }
     void tap(const std::string& k) {

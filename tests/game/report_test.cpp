@@ -1,4 +1,5 @@
 #include "game/typing/modREPORT.h"
+#include "tests/ConfigScope.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/FixedKeyRecord.h"
@@ -8,16 +9,11 @@
 namespace {
 
 struct StatsReport : GameTest {
-    TempDir data;
-    std::string oldData;
+    DataScope data; // the history and the keystroke records
     void SetUp() override {
-        const char* d = std::getenv("XDG_DATA_HOME");
-        oldData = d ? d : "";
-        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
         modSTATS_Reset();
     }
     void TearDown() override {
-        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
         modSTATS_Reset();
     }
     static tStatsRecord line(const std::string& date, const std::string& result, double kpm,

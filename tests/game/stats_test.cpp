@@ -20,6 +20,7 @@
 #include "platform/Strings.h"
 #include "platform/TestSeams.h"
 #include "platform/TextFile.h"
+#include "tests/ConfigScope.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
@@ -36,17 +37,12 @@ namespace {
 
 // The history goes to a folder of the test's own.
 struct StatsFixture : GameTest {
-    TempDir data;
-    std::string oldData;
+    DataScope data; // the history and the keystroke records
     void SetUp() override {
-        const char* d = std::getenv("XDG_DATA_HOME");
-        oldData = d ? d : "";
-        setenv("XDG_DATA_HOME", data.str().c_str(), 1);
         modSTATS_Reset();
         gnSubMode = SUBMODE_1P;
     }
     void TearDown() override {
-        setenv("XDG_DATA_HOME", oldData.c_str(), 1);
         gnSubMode = 0;
     }
     std::string historyFile() const { return data.read("keyduel/history.tsv"); }
