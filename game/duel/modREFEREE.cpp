@@ -17,6 +17,18 @@ void modREFEREE_Reset() {
     gnRefBound = REF_MIN_BOUND;
 }
 
+namespace {
+constexpr int64_t SHOW_MARGIN = 30000;
+constexpr int64_t ROUND_OPENING_MARGIN = 500000;
+constexpr int64_t MAX_SHOW_AHEAD = 2000000;
+} // namespace
+
+int64_t RefereeShowAhead(int64_t roundTripMicros, bool roundOpening) {
+    int64_t ahead =
+        std::clamp<int64_t>(3 * roundTripMicros + SHOW_MARGIN, SHOW_MARGIN, MAX_SHOW_AHEAD);
+    return roundOpening ? ahead + ROUND_OPENING_MARGIN : ahead;
+}
+
 int16_t StreamEntryKey(tStreamEntry& e, const std::string& key) {
     if (e.bDone) return STREAM_LATE;
     if (key != std::string(1, ROMAJI_ENTER)) {
@@ -51,7 +63,8 @@ void RefereeNewWord(int16_t side, const std::string& word) {
 }
 
 void RefereeRoundTrip(int64_t roundTripMicros) {
-    gnRefBound = std::clamp(std::max(gnRefBound, roundTripMicros), REF_MIN_BOUND, REF_MAX_BOUND);
+    gnRefBound =
+        std::clamp(std::max(gnRefBound, 2 * roundTripMicros), REF_MIN_BOUND, REF_MAX_BOUND);
 }
 
 int64_t RefereeKeyTime(int64_t claimedAt, int64_t arrivedAt) {

@@ -40,11 +40,19 @@ constexpr int64_t REF_MIN_BOUND = 20000;
 constexpr int64_t REF_MAX_BOUND = 1000000;
 void modREFEREE_Reset();
 
+// How far ahead of now the host shows an exchange's words, for a link whose round trip is
+// roundTripMicros: long enough for the words to reach the other screen first even when their
+// packet is lost once and sent again (three round trips and a margin); the first
+// exchange of a round waits for the slower screen's round opening too.
+int64_t RefereeShowAhead(int64_t roundTripMicros, bool roundOpening);
+
 // A new exchange: both words, on show from host time showAt.
 void RefereeExchange(int64_t showAt, const std::string& localWord, const std::string& remoteWord);
 // A side's word changed (after a wrong entry): side 0 local, 1 remote.
 void RefereeNewWord(int16_t side, const std::string& word);
-// A round trip of the link was seen: the bound is the largest seen, within its limits.
+// A round trip of the link was seen: the bound is twice the largest seen, within its limits,
+// so that a key whose packet was lost once still arrives within it (every packet repeats the
+// keys not yet acknowledged, about a round trip after the one before).
 void RefereeRoundTrip(int64_t roundTripMicros);
 // The host time a remote key is taken at: its claimed time, never later than its arrival, nor
 // earlier than the arrival less the bound, nor before the key before it.

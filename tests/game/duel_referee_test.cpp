@@ -58,7 +58,7 @@ TEST_F(DuelReferee, OnlyAKeySequenceThatSpellsTheWordCompletes) {
 }
 
 TEST_F(DuelReferee, ClaimsAreBoundedByArrivalAndRoundTrip) {
-    RefereeRoundTrip(60 * MS);
+    RefereeRoundTrip(30 * MS);
     ASSERT_EQ(gnRefBound, 60 * MS);
     struct Case {
         int64_t claimed, arrived, taken;
