@@ -756,6 +756,10 @@ std::optional<NetMessage> NetReceive() {
     return m;
 }
 
+int64_t NetLastHeardMicros() {
+    return L().lastHeardAt;
+}
+
 bool NetClockReady() {
     return L().isHost ? L().state == NetState::Connected : L().pongs >= CLOCK_PINGS;
 }

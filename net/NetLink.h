@@ -44,6 +44,8 @@ void NetClose();
 void NetService(int64_t waitMicros);
 
 NetState NetLinkState();
+// When the other side was last heard from (NetNowMicros's clock).
+int64_t NetLastHeardMicros();
 std::string NetLostReason();
 bool NetPeerLeft(); // Lost because the other side left on purpose (its Bye), not a fault
 bool NetIsHost();

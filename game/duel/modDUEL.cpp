@@ -215,6 +215,7 @@ int16_t hostPoll(int16_t localDone) {
     int64_t now = NetNowMicros();
     if (localDone >= 0) RefereeLocalDone(localDone, now);
     pump();
+    RefereeHeard(NetLastHeardMicros(), NetNowMicros());
     while (std::optional<NetKeyRecord> k = NetReceiveKey()) {
         int16_t what = RefereeRemoteKey(k->sKey, k->nMicros, NetNowMicros());
         if (what == STREAM_WRONG) {
