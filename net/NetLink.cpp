@@ -756,6 +756,10 @@ std::optional<NetMessage> NetReceive() {
     return m;
 }
 
+int64_t NetLastHeardMicros() {
+    return L().lastHeardAt;
+}
+
 bool NetClockReady() {
     return L().isHost ? L().state == NetState::Connected : L().pongs >= CLOCK_PINGS;
 }
@@ -763,7 +767,12 @@ int64_t NetHostOffsetMicros() {
     return L().isHost ? 0 : L().offset;
 }
 int64_t NetRoundTripMicros() {
-    return L().bestRtt;
+    // The host does not ping (the guest does, for its clock estimate): its figure is the
+    // transport's own, measured on the acknowledgements of what it sends the guest.
+    const Link& l = L();
+    if (l.isHost)
+        return l.peer && l.state == NetState::Connected ? int64_t(l.peer->roundTripTime) * 1000 : 0;
+    return l.bestRtt;
 }
 int64_t NetToHostMicros(int64_t localMicros) {
     return localMicros + NetHostOffsetMicros();

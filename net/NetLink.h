@@ -44,6 +44,8 @@ void NetClose();
 void NetService(int64_t waitMicros);
 
 NetState NetLinkState();
+// When the other side was last heard from (NetNowMicros's clock).
+int64_t NetLastHeardMicros();
 std::string NetLostReason();
 bool NetPeerLeft(); // Lost because the other side left on purpose (its Bye), not a fault
 bool NetIsHost();
@@ -63,7 +65,9 @@ std::optional<NetMessage> NetReceive();
 // fastest of the latest 64 answers, ready from the 16th (on the host: once connected).
 bool NetClockReady();
 int64_t NetHostOffsetMicros();
-int64_t NetRoundTripMicros(); // the fastest seen
+// The guest: the fastest round trip seen. The host: the transport's smoothed round trip to
+// the guest (the host sends no pings), 0 while not connected.
+int64_t NetRoundTripMicros();
 int64_t NetToHostMicros(int64_t localMicros);
 int64_t NetFromHostMicros(int64_t hostMicros);
 

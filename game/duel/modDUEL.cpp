@@ -28,12 +28,6 @@ tDuelStart gtDuelStart;
 
 namespace {
 
-// How far ahead of now the host shows an exchange's words: more than a round trip, so that
-// both screens show them at once; the first exchange of a round waits for the slower screen's
-// round opening too.
-constexpr int64_t SHOW_MARGIN = 30000;
-constexpr int64_t ROUND_OPENING_MARGIN = 500000;
-constexpr int64_t MAX_SHOW_AHEAD = 2000000;
 // How long the versus screen stands before the host starts the battle.
 constexpr double VERSUS_SECONDS = 2.0;
 // How long joining may take before it is given up.
@@ -138,9 +132,7 @@ void hostInitExchange() {
     SelectWord(0);
     SelectWord(1);
     ++exchangeNo;
-    int64_t ahead =
-        std::clamp<int64_t>(2 * NetRoundTripMicros() + SHOW_MARGIN, SHOW_MARGIN, MAX_SHOW_AHEAD);
-    if (gnTurn == 1) ahead += ROUND_OPENING_MARGIN;
+    int64_t ahead = RefereeShowAhead(NetRoundTripMicros(), gnTurn == 1);
     NetExchange x;
     x.nExchange = exchangeNo;
     x.nRound = uint16_t(gnRoundWin(0) + gnRoundWin(1) + 1);
@@ -223,6 +215,7 @@ int16_t hostPoll(int16_t localDone) {
     int64_t now = NetNowMicros();
     if (localDone >= 0) RefereeLocalDone(localDone, now);
     pump();
+    RefereeHeard(NetLastHeardMicros(), NetNowMicros());
     while (std::optional<NetKeyRecord> k = NetReceiveKey()) {
         int16_t what = RefereeRemoteKey(k->sKey, k->nMicros, NetNowMicros());
         if (what == STREAM_WRONG) {

@@ -8,6 +8,9 @@ tClaim gtRefLocal, gtRefRemoteClaim;
 int64_t gnRefShowAt = 0;
 int64_t gnRefLastKeyAt = INT64_MIN;
 int64_t gnRefBound = REF_MIN_BOUND;
+int64_t gnRefHeardAt = INT64_MAX;
+int64_t gnRefQuietFrom = -1;
+int64_t gnRefResumedAt = -1;
 
 void modREFEREE_Reset() {
     gtRefRemote = tStreamEntry{};
@@ -15,6 +18,20 @@ void modREFEREE_Reset() {
     gnRefShowAt = 0;
     gnRefLastKeyAt = INT64_MIN;
     gnRefBound = REF_MIN_BOUND;
+    gnRefHeardAt = INT64_MAX;
+    gnRefQuietFrom = gnRefResumedAt = -1;
+}
+
+namespace {
+constexpr int64_t SHOW_MARGIN = 30000;
+constexpr int64_t ROUND_OPENING_MARGIN = 500000;
+constexpr int64_t MAX_SHOW_AHEAD = 2000000;
+} // namespace
+
+int64_t RefereeShowAhead(int64_t roundTripMicros, bool roundOpening) {
+    int64_t ahead =
+        std::clamp<int64_t>(3 * roundTripMicros + SHOW_MARGIN, SHOW_MARGIN, MAX_SHOW_AHEAD);
+    return roundOpening ? ahead + ROUND_OPENING_MARGIN : ahead;
 }
 
 int16_t StreamEntryKey(tStreamEntry& e, const std::string& key) {
@@ -44,6 +61,7 @@ void RefereeExchange(int64_t showAt, const std::string& localWord, const std::st
     gtRefRemote.sOther = localWord;
     gtRefLocal = gtRefRemoteClaim = tClaim{};
     gnRefShowAt = showAt;
+    gnRefQuietFrom = gnRefResumedAt = -1;
 }
 
 void RefereeNewWord(int16_t side, const std::string& word) {
@@ -51,11 +69,20 @@ void RefereeNewWord(int16_t side, const std::string& word) {
 }
 
 void RefereeRoundTrip(int64_t roundTripMicros) {
-    gnRefBound = std::clamp(std::max(gnRefBound, roundTripMicros), REF_MIN_BOUND, REF_MAX_BOUND);
+    gnRefBound =
+        std::clamp(std::max(gnRefBound, 3 * roundTripMicros), REF_MIN_BOUND, REF_MAX_BOUND);
+}
+
+void RefereeHeard(int64_t heardAt, int64_t now) {
+    gnRefHeardAt = heardAt;
+    if (gnRefQuietFrom < 0 && now - heardAt > REF_SILENCE) gnRefQuietFrom = heardAt;
+    if (gnRefQuietFrom >= 0 && gnRefResumedAt < 0 && heardAt > gnRefQuietFrom)
+        gnRefResumedAt = heardAt;
 }
 
 int64_t RefereeKeyTime(int64_t claimedAt, int64_t arrivedAt) {
-    int64_t t = std::clamp(claimedAt, arrivedAt - gnRefBound, arrivedAt);
+    int64_t from = gnRefQuietFrom >= 0 ? std::min(gnRefQuietFrom, arrivedAt) : arrivedAt;
+    int64_t t = std::clamp(claimedAt, from - gnRefBound, arrivedAt);
     return std::max(t, gnRefLastKeyAt);
 }
 
@@ -79,6 +106,8 @@ int16_t RefereeJudge(int64_t now) {
     auto outcome = [](const tClaim& c, int16_t side) { return c.nKind == 2 ? int16_t(2) : side; };
     if (l.nKind >= 0 && r.nKind >= 0) return l.nAt <= r.nAt ? outcome(l, 0) : outcome(r, 1);
     if (r.nKind >= 0) return outcome(r, 1);
-    if (l.nKind >= 0 && now >= l.nAt + gnRefBound) return outcome(l, 0);
+    int64_t waitFrom = gnRefResumedAt >= 0 ? std::max(l.nAt, gnRefResumedAt + gnRefBound) : l.nAt;
+    if (l.nKind >= 0 && now >= waitFrom + gnRefBound && gnRefHeardAt >= l.nAt + gnRefBound)
+        return outcome(l, 0);
     return -1;
 }

@@ -58,7 +58,7 @@ TEST_F(DuelReferee, OnlyAKeySequenceThatSpellsTheWordCompletes) {
 }
 
 TEST_F(DuelReferee, ClaimsAreBoundedByArrivalAndRoundTrip) {
-    RefereeRoundTrip(60 * MS);
+    RefereeRoundTrip(20 * MS);
     ASSERT_EQ(gnRefBound, 60 * MS);
     struct Case {
         int64_t claimed, arrived, taken;
@@ -121,4 +121,33 @@ TEST_F(DuelReferee, JudgeTable) {
         type(c.remoteKeys, c.remoteAt);
         EXPECT_EQ(RefereeJudge(c.now), c.winner) << c.localAt << " " << c.remoteKeys;
     }
+}
+
+TEST_F(DuelReferee, ASilentLinkHoldsTheLocalCompletionAndExcusesItsKeys) {
+    gnRefBound = 100 * MS;
+    // The local person finishes at 2.000 s; the other side was last heard at 1.950 s and then
+    // falls silent: however long that lasts, the local side does not win by default.
+    RefereeLocalDone(0, 2000 * MS);
+    RefereeHeard(1950 * MS, 2100 * MS);
+    EXPECT_EQ(RefereeJudge(2100 * MS), -1);
+    RefereeHeard(1950 * MS, 4000 * MS);
+    EXPECT_EQ(RefereeJudge(4000 * MS), -1);
+    // The link comes back at 4.3 s: the local side waits twice the bound out from there.
+    RefereeHeard(4300 * MS, 4300 * MS);
+    EXPECT_EQ(RefereeJudge(4499 * MS), -1);
+    // The remote completion typed at 1.990 s, within the silence, arrives at 4.5 s and is
+    // taken as typed (no earlier than the silence's start less the bound).
+    RefereeHeard(4500 * MS, 4500 * MS);
+    EXPECT_EQ(type("susi\n", 1990 * MS, 2510 * MS), STREAM_OWN);
+    EXPECT_EQ(gtRefRemoteClaim.nAt, 1990 * MS);
+    EXPECT_EQ(RefereeJudge(4500 * MS), 1);
+    // A backdated claim still has its limit.
+    RefereeExchange(5000 * MS, "かに", "すし");
+    gnRefQuietFrom = 5400 * MS;
+    EXPECT_EQ(RefereeKeyTime(5000 * MS, 8000 * MS), 5300 * MS);
+    gnRefQuietFrom = -1;
+    // Heard in time, the local completion wins once the bound is waited out.
+    RefereeLocalDone(0, 5500 * MS);
+    RefereeHeard(5650 * MS, 5650 * MS);
+    EXPECT_EQ(RefereeJudge(5650 * MS), 0);
 }

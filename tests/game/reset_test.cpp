@@ -277,6 +277,9 @@ const std::vector<Variable>& variables() {
         VAR(gnRefShowAt, gnRefShowAt = 7),
         VAR(gnRefLastKeyAt, gnRefLastKeyAt = 8),
         VAR(gnRefBound, gnRefBound = 90000),
+        VAR(gnRefHeardAt, gnRefHeardAt = 9),
+        VAR(gnRefQuietFrom, gnRefQuietFrom = 10),
+        VAR(gnRefResumedAt, gnRefResumedAt = 11),
         VAR(gtDuelStart, gtDuelStart.nHow = DUEL_HOST),
         // the data utility's modUTL
         VAR(gtFileList, gtFileList.ReDim(0, 2)),
