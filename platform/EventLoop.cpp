@@ -61,13 +61,7 @@ bool processPending() {
         for (Widget* w : liveSurfaces)
             if (w->surface && w->surface->generation() != w->shownGen && w->q->isVisible()) {
                 w->shownGen = w->surface->generation();
-                // Only the part that changed, when the surface knows it: a gauge's bar
-                // repaints the bar, not the controls elsewhere on its panel.
-                int x, y, cw, ch;
-                if (!w->surface->takeChangedArea(x, y, cw, ch))
-                    w->q->update();
-                else if (cw > 0 && ch > 0)
-                    w->q->update(x, y, cw, ch);
+                w->q->update();
             }
     }
     QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();

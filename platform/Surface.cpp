@@ -77,39 +77,10 @@ void Surface::ensure() {
     if (pic_) copyOver(img_->img, pic_->img);
 }
 
-void Surface::changedAll() {
-    gen_ = ++allChanges;
-    changedWhole_ = true;
-}
-
 SurfaceImage* Surface::image() {
     ensure();
-    changedAll();
-    return img_.get();
-}
-
-SurfaceImage* Surface::image(int x, int y, int w, int h) {
-    ensure();
     gen_ = ++allChanges;
-    int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int x1 = std::min(x + std::max(w, 0), w_), y1 = std::min(y + std::max(h, 0), h_);
-    if (x0 < x1 && y0 < y1) {
-        if (cx0_ >= cx1_ || cy0_ >= cy1_) {
-            cx0_ = x0, cy0_ = y0, cx1_ = x1, cy1_ = y1;
-        } else {
-            cx0_ = std::min(cx0_, x0), cy0_ = std::min(cy0_, y0);
-            cx1_ = std::max(cx1_, x1), cy1_ = std::max(cy1_, y1);
-        }
-    }
     return img_.get();
-}
-
-bool Surface::takeChangedArea(int& x, int& y, int& w, int& h) {
-    bool known = !changedWhole_;
-    x = cx0_, y = cy0_, w = std::max(0, cx1_ - cx0_), h = std::max(0, cy1_ - cy0_);
-    changedWhole_ = false;
-    cx0_ = cy0_ = cx1_ = cy1_ = 0;
-    return known;
 }
 
 const SurfaceImage* Surface::imageIfAny() const {
@@ -125,7 +96,7 @@ void Surface::Resize(int width, int height) {
     if (width == w_ && height == h_) return;
     w_ = width;
     h_ = height;
-    changedAll();
+    gen_ = ++allChanges;
     if (!img_) return;
     std::unique_ptr<SurfaceImage> old = std::move(img_);
     ensure(); // back colour and picture where the old drawing does not reach
@@ -135,7 +106,7 @@ void Surface::Resize(int width, int height) {
 void Surface::Cls() {
     currentX = currentY = 0;
     img_.reset(); // the surface reads as its picture on the back colour again
-    changedAll();
+    gen_ = ++allChanges;
 }
 
 void Surface::Print(const std::string& text) {
@@ -178,9 +149,7 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
 } // namespace
 
 void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im =
-        image(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1)
-            ->img;
+    QImage& im = image()->img;
     uint32_t px = Pixel(colour);
     hline(im, x1, x2, y1, px);
     hline(im, x1, x2, y2, px);
@@ -189,9 +158,7 @@ void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im =
-        image(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1)
-            ->img;
+    QImage& im = image()->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
@@ -210,7 +177,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
 
 void Surface::PSet(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    rowOf(image(x, y, 1, 1)->img, y)[x] = Pixel(colour);
+    rowOf(image()->img, y)[x] = Pixel(colour);
 }
 
 int64_t Surface::Point(int x, int y) const {
@@ -257,7 +224,7 @@ QImage readPicture(const std::string& winPath, const QSize& clip = QSize()) {
 void Surface::LoadPicture(const std::string& winPath) {
     pic_.reset();
     img_.reset();
-    changedAll();
+    gen_ = ++allChanges;
     if (winPath.empty()) return;
     QImage loaded = readPicture(winPath, autoSize ? QSize() : QSize(w_, h_));
     if (loaded.isNull()) return;
@@ -276,7 +243,7 @@ bool ReadPictureSize(const std::string& winPath, int& width, int& height) {
 
 void Surface::ClearPicture() {
     pic_.reset();
-    changedAll();
+    gen_ = ++allChanges;
 }
 
 bool Surface::SaveImage(const std::string& hostPath) const {
@@ -402,7 +369,7 @@ void plainCopy(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx,
     int y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
     if (x0 >= x1 || y0 >= y1) return;
     SourceView view(src, &src == &dst, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
-    QImage& d = dst.image(dx + x0, dy + y0, x1 - x0, y1 - y0)->img;
+    QImage& d = dst.image()->img;
     // A whole surface copied onto another of its size shares the pixels; the first later
     // change to either makes its own copy.
     bool whole = op == ROP_COPY && view.img && &src != &dst && dx == 0 && dy == 0 && sx == 0 &&
@@ -434,9 +401,7 @@ void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int 
     auto [cx0, cx1] = std::minmax({cols.front().from, cols.back().from});
     auto [ry0, ry1] = std::minmax({rows.front().from, rows.back().from});
     SourceView view(src, &src == &dst, cx0, ry0, cx1, ry1);
-    auto [tx0, tx1] = std::minmax({cols.front().to, cols.back().to});
-    auto [ty0, ty1] = std::minmax({rows.front().to, rows.back().to});
-    QImage& d = dst.image(tx0, ty0, tx1 - tx0 + 1, ty1 - ty0 + 1)->img;
+    QImage& d = dst.image()->img;
     // Same width in the same direction: the columns form one run in both surfaces.
     bool run = std::abs(dw) == std::abs(sw) && dw > 0 && sw > 0;
     size_t n = cols.size();

@@ -68,24 +68,15 @@ class Surface {
     // Platform-internal: what the window code needs to show a surface.
     // Bumped whenever what the surface shows changes, so a shown surface knows to repaint.
     uint64_t generation() const { return gen_; }
-    // The area changed since the last call, in surface pixels: false when the whole surface
-    // may have changed (or nothing is known about where), true with the rectangle otherwise.
-    // Forgets the area; an empty rectangle when nothing changed.
-    bool takeChangedArea(int& x, int& y, int& w, int& h);
     // Bumped whenever any surface changes.
     static uint64_t changes();
     SurfaceImage* image(); // the drawing bitmap, allocated on first use
-    // The same, for a change that stays inside (x, y, w, h) (clipped to the surface).
-    SurfaceImage* image(int x, int y, int w, int h);
     const SurfaceImage* imageIfAny() const;
     const SurfaceImage* pictureIfAny() const;
 
   private:
     void ensure();
-    void changedAll();
     int w_, h_;
-    bool changedWhole_ = false;
-    int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0; // changed area, [x0, x1) x [y0, y1)
     std::unique_ptr<SurfaceImage> img_;
     std::unique_ptr<SurfaceImage> pic_;
     uint64_t gen_ = 0;

@@ -146,10 +146,10 @@ TEST_F(PixelWindow, TheEnlargedWindowShowsWhatTheWindowDraws) {
     EXPECT_EQ(same(), 0) << "after a small change";
 }
 
-// What reaches the screen after each kind of change, with no fresh repaint of the whole
-// window, is what the window draws: only the changed part is repainted, and that part must
-// cover every changed pixel (a box, an outline, a point, a plain, a stretched and a mirrored
-// copy, one beneath a label, a text, a cleared picture).
+// What reaches the screen after each kind of change, read as it stands with no fresh repaint
+// of the whole window, is what the window draws: whatever part is repainted covers every
+// changed pixel (a box, an outline, a point, a plain, a stretched and a mirrored copy, one
+// beneath a label, a text, a cleared picture).
 TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
     PictureBox pic(&form);
     pic.Move(20, 5, 36, 30);
