@@ -5,6 +5,7 @@
 #include "platform/SurfaceImage.h"
 #include "platform/TestSeams.h"
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGraphicsProxyWidget>
@@ -616,8 +617,8 @@ bool Form::Enabled() const {
 }
 
 namespace {
-std::vector<uint32_t> grabbed(QWidget* t, int& width, int& height) {
-    QImage img = t->grab().toImage().convertToFormat(QImage::Format_RGB32);
+std::vector<uint32_t> pixelsOf(const QImage& shown, int& width, int& height) {
+    QImage img = shown.convertToFormat(QImage::Format_RGB32);
     width = img.width();
     height = img.height();
     std::vector<uint32_t> px(size_t(width) * size_t(height));
@@ -626,7 +627,18 @@ std::vector<uint32_t> grabbed(QWidget* t, int& width, int& height) {
             px[size_t(y) * size_t(width) + size_t(x)] = img.pixel(x, y) & 0xFFFFFF;
     return px;
 }
+std::vector<uint32_t> grabbed(QWidget* t, int& width, int& height) {
+    return pixelsOf(t->grab().toImage(), width, height);
+}
 } // namespace
+
+std::vector<uint32_t> GrabPresentedWindow(Form& f, int& width, int& height) {
+    QBackingStore* store = topOf(f)->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    width = height = 0;
+    if (!device || device->devType() != QInternal::Image) return {};
+    return pixelsOf(*static_cast<QImage*>(device), width, height);
+}
 
 std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {
     return grabbed(topOf(f), width, height);

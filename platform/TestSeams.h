@@ -46,6 +46,9 @@ void SendShownMouse(Form& f, HostMouse kind, int x, int y, int button = MB_LEFT)
 std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height);
 // The window's content as the toolkit draws it at its own size, unscaled, the same way.
 std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height);
+// What was last put on screen for the window, as it stands, without painting it anew;
+// empty when the window has no picture of its own there.
+std::vector<uint32_t> GrabPresentedWindow(Form& f, int& width, int& height);
 
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);

@@ -8,6 +8,7 @@
 #include "platform/TestSeams.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -143,6 +144,56 @@ TEST_F(PixelWindow, TheEnlargedWindowShowsWhatTheWindowDraws) {
     inner.surface().PSet(1, 1, 0x000000);
     for (int i = 0; i < 5; ++i) ProcessPendingEvents();
     EXPECT_EQ(same(), 0) << "after a small change";
+}
+
+// What reaches the screen after each kind of change, read as it stands with no fresh repaint
+// of the whole window, is what the window draws: whatever part is repainted covers every
+// changed pixel (a box, an outline, a point, a plain, a stretched and a mirrored copy, one
+// beneath a label, a text, a cleared picture).
+TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
+    PictureBox pic(&form);
+    pic.Move(20, 5, 36, 30);
+    pic.SetBackColor(0x00FF00);
+    pic.Cls();
+    pic.surface().FillBox(0, 0, 35, 29, 0x204060);
+    Label label(&form);
+    label.Move(30, 20, 20, 10); // over the picture
+    label.SetBackColor(0xFFFFFF);
+    label.SetCaption("Ab");
+    show(2);
+    Surface& s = pic.surface();
+    Surface& f = form.surface();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a filled box, corners given backwards", [&] { s.FillBox(8, 7, 2, 3, 0xFF0000); }},
+        {"an outline", [&] { s.Box(1, 1, 12, 9, 0x0000FF); }},
+        {"a point", [&] { s.PSet(35, 29, 0xFFFF00); }},
+        {"a plain copy", [&] { BitBlt(s, 20, 2, 10, 6, f, 0, 0, ROP_COPY); }},
+        {"a stretched copy", [&] { RasterCopy(s, 3, 12, 12, 8, f, 0, 0, 4, 4, ROP_XOR); }},
+        {"a mirrored copy", [&] { RasterCopy(s, 30, 10, -8, 5, f, 5, 5, 8, 5, ROP_COPY); }},
+        {"a copy beneath the label", [&] { BitBlt(s, 12, 16, 6, 6, s, 0, 0, ROP_AND); }},
+        {"a copy onto the window", [&] { BitBlt(f, 0, 30, 15, 8, s, 0, 0, ROP_COPY); }},
+        {"a text",
+         [&] {
+             s.currentX = 2, s.currentY = 2;
+             s.Print("W");
+         }},
+        {"a cleared drawing", [&] { s.Cls(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (int i = 0; i < 5; ++i) ProcessPendingEvents();
+        int w = 0, h = 0, dw = 0, dh = 0;
+        std::vector<uint32_t> shown = GrabPresentedWindow(form, w, h);
+        std::vector<uint32_t> drawn = GrabUnscaledWindow(form, dw, dh);
+        ASSERT_EQ(w, 120) << what;
+        ASSERT_EQ(h, 80) << what;
+        ASSERT_EQ(dw, 60) << what;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (shown[size_t(y * w + x)] != drawn[size_t(y / 2 * dw + x / 2)]) ++wrong;
+        EXPECT_EQ(wrong, 0) << "stale pixels on screen after " << what;
+    }
 }
 
 // Ctrl and + / - step the multiple within what fits; F11 and Alt+Enter switch full screen,
