@@ -8,11 +8,14 @@
 #include <cmath>
 
 tFrmSTATS* frmSTATS = nullptr;
+bool (*gpLastResultsReady)() = nullptr;
+void (*gpShowLastResults)() = nullptr;
 
 namespace {
 
 constexpr int WIDTH = 380;
 constexpr int PLOT_H = 120;
+constexpr int BUTTON_H = 26;
 constexpr size_t PLOT_BATTLES = 20; // battles shown in the plot
 constexpr size_t BEST_LINES = 4;    // word files in the best section
 
@@ -94,7 +97,7 @@ void LoadFrmSTATS() {
     tFrmSTATS& d = *frmSTATS;
     Form& f = d.form;
     f.SetCaption("STATISTICS");
-    f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8);
+    f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8 + BUTTON_H + 8);
     // Keys typed here reach the main window's handlers: F3 hides this window again, and the
     // screens go on seeing the player's keys.
     TakeKeysToMain(f);
@@ -115,8 +118,21 @@ void LoadFrmSTATS() {
     d.picPLOT->Move(8, 26 + 78 * 3, WIDTH - 16, PLOT_H);
     d.picPLOT->SetBackColor(0x000000);
     d.picPLOT->SetForeColor(0xC0C0C0);
+    d.cmdRESULTS = std::make_unique<CommandButton>(&f);
+    d.cmdRESULTS->Move(WIDTH - 8 - 150, 26 + 78 * 3 + PLOT_H + 8, 150, BUTTON_H);
+    d.cmdRESULTS->SetCaption("前の対戦の結果");
+    d.cmdRESULTS->SetEnabled(false);
+    d.cmdRESULTS->onClick = [] {
+        // Checked again at the click: the game may have moved on since the last refresh.
+        if (!gpLastResultsReady || !gpLastResultsReady() || !gpShowLastResults) return;
+        frmSTATS->cmdRESULTS->SetEnabled(false);
+        gpShowLastResults();
+        RefreshFrmSTATS();
+    };
     d.tmrREFRESH.onTimer = [] {
-        if (frmSTATS->form.Visible() && frmSTATS->nDrawn != gnStatsChanges) RefreshFrmSTATS();
+        if (!frmSTATS->form.Visible()) return;
+        if (frmSTATS->nDrawn != gnStatsChanges) RefreshFrmSTATS();
+        frmSTATS->cmdRESULTS->SetEnabled(gpLastResultsReady && gpLastResultsReady());
     };
 }
 
@@ -133,6 +149,7 @@ void RefreshFrmSTATS() {
     d.lblHEAD(3).SetCaption("最近の対戦のKPM (" + Str(long(std::min(PLOT_BATTLES, h.size()))) +
                             "戦)");
     drawPlot(*d.picPLOT, h);
+    d.cmdRESULTS->SetEnabled(gpLastResultsReady && gpLastResultsReady());
 }
 
 void ToggleFrmSTATS() {

@@ -11,10 +11,17 @@ struct tFrmSTATS {
     ControlArray<Label> lblHEAD;         // section titles 0..3
     ControlArray<Label> lblBODY;         // 0 this battle, 1 since the start, 2 best per word file
     std::unique_ptr<PictureBox> picPLOT; // KPM of the recent battles
-    Timer tmrREFRESH{300};               // redraws while shown, when the figures changed
-    uint32_t nDrawn = 0;                 // gnStatsChanges at the last redraw
+    std::unique_ptr<CommandButton> cmdRESULTS; // the results screen of the last battle
+    Timer tmrREFRESH{300};                     // redraws while shown, when the figures changed
+    uint32_t nDrawn = 0;                       // gnStatsChanges at the last redraw
 };
 extern tFrmSTATS* frmSTATS;
+
+// The results screen of the last battle's keystroke record, set from the top: whether the game
+// can show it now (the button is enabled only then), and showing it until the player is done,
+// the game back where it was afterwards.
+extern bool (*gpLastResultsReady)();
+extern void (*gpShowLastResults)();
 
 void LoadFrmSTATS();
 // Shows the window when hidden, hides it when shown (creating it on first use).

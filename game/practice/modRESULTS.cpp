@@ -22,7 +22,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, GREY = 0x808080, DARK = 0x303030;
 constexpr uint32_t TITLE_BLUE = 0xFF0000, YELLOW = 0x00FFFF, UNUSED = 0x505050;
 constexpr double BAD_RATE = 25;
-bool showing = false; // ShowResults waits for the player // a key missed this often is drawn in the loss colour
+bool showing = false; // ShowResults waits for the player // a key missed this often is drawn in the
+                      // loss colour
 
 // The rows of the keyboard: the Linux input codes of the keys, and their caps on a US and a
 // JIS keyboard (one character a key; the JIS ones as the kana layout names them).
@@ -289,4 +290,23 @@ void ShowResults(const tKeyRecord& r) {
 
 bool ResultsShowing() {
     return showing;
+}
+
+bool LastResultsReady() {
+    return frmMAIN && gnMode == MODE_TITLE && !showing && !KeyRecRunning().tWords.empty();
+}
+
+void ShowLastResults() {
+    if (!LastResultsReady()) return;
+    PictureBox& pic = frmMAIN->PIC(1);
+    const int x = pic.Left(), y = pic.Top(), w = pic.Width(), h = pic.Height();
+    const bool shown = pic.Visible();
+    Surface kept(w, h);
+    BitBlt(kept, 0, 0, w, h, pic.surface(), 0, 0, ROP_COPY);
+    ShowResults(KeyRecRunning());
+    pic.Move(x, y, w, h);
+    BitBlt(pic.surface(), 0, 0, w, h, kept, 0, 0, ROP_COPY);
+    pic.SetVisible(shown);
+    pic.Refresh();
+    if (frmMAIN->PIC(0).Visible()) frmMAIN->PIC(0).ZOrder(Z_FRONT); // the menu box
 }

@@ -40,3 +40,9 @@ uint32_t KeyColour(double missRate);
 void ShowResults(const tKeyRecord& r);
 // ShowResults is waiting for the player.
 bool ResultsShowing();
+
+// The last battle's (or practice's) results can open now: the title menu waits, no results
+// screen is up and the record holds a word. Battles and practice never open it midway.
+bool LastResultsReady();
+// Shows them over the title, which is put back as it was after Enter.
+void ShowLastResults();

@@ -8,6 +8,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSETTINGS.h"
+#include "game/core/frmSTATS.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/duel/modDUEL.h"
 #include "game/duel/modREFEREE.h"
@@ -16,6 +17,7 @@
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/practice/modPRACTICE.h"
+#include "game/practice/modRESULTS.h"
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
@@ -140,6 +142,8 @@ const bool seamsSet = [] {
     gpFlashScreen = FlashScreen;
     gpSideHP = [](int16_t side) -> int16_t& { return gnHP(side); };
     gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
+    gpLastResultsReady = LastResultsReady;
+    gpShowLastResults = ShowLastResults;
     gpCloseSound = [] {
         StopMidi();
         CloseMixer();

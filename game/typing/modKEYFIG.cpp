@@ -5,6 +5,7 @@
 #include "platform/Strings.h"
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -58,6 +59,36 @@ std::string typeKey(int16_t method, const std::string& entry, const tKeyStroke& 
     return ComposeKana(entry, k.sKey, word, "");
 }
 
+// The entries a record's keys compose, kept for the one record: every time a word comes again
+// its keys pass through the same entries, and composing one is the costly part of the figures.
+struct tComposed {
+    std::unordered_map<std::string, std::string> next; // the entry after a key
+    std::unordered_map<std::string, std::string> kana; // the kana the entry stands at
+    std::string key;                                   // the lookup's key, reused
+
+    const std::string& typed(int16_t method, const std::string& entry, const tKeyStroke& k,
+                             const std::string& word) {
+        key.assign(1, char('0' + method));
+        key += k.cJudge == KEYREC_ERASE ? '\b' : '+';
+        key += word;
+        key += '\0';
+        key += entry;
+        key += '\0';
+        if (k.cJudge != KEYREC_ERASE) key += k.sKey;
+        auto it = next.find(key);
+        if (it == next.end()) it = next.emplace(key, typeKey(method, entry, k, word)).first;
+        return it->second;
+    }
+    const std::string& kanaAt(const std::string& entry, const std::string& word) {
+        key = word;
+        key += '\0';
+        key += entry;
+        auto it = kana.find(key);
+        if (it == kana.end()) it = kana.emplace(key, StatsKanaAt(entry, word)).first;
+        return it->second;
+    }
+};
+
 bool counted(const tKeyRecord& r, const tKeyWord& w) {
     return w.nExchange <= r.nExchanges; // the counting adds an exchange when it is decided
 }
@@ -98,6 +129,7 @@ tKeyFigures KeyFigures(const tKeyRecord& r) {
     std::vector<double> keysAt; // typing time of every correct key
     std::vector<double> missesAt;
     std::map<std::pair<std::string, std::string>, tKeyConfusion> conf;
+    tComposed composed;
     for (const tKeyWord& w : r.tWords) {
         if (!counted(r, w)) continue;
         const double wordSecs = w.nTimeMicros > 0 ? double(w.nTimeMicros) / 1e6 : 0;
@@ -130,7 +162,7 @@ tKeyFigures KeyFigures(const tKeyRecord& r) {
                 if (prevAt >= 0) {
                     key.fSecs += at - prevAt;
                     key.nTimed += 1;
-                    const std::string kana = StatsKanaAt(entry, w.sWord);
+                    const std::string& kana = composed.kanaAt(entry, w.sWord);
                     if (!kana.empty()) {
                         f.tKana[kana].fSecs += at - prevAt;
                         f.tKana[kana].nTimed += 1;
@@ -161,7 +193,7 @@ tKeyFigures KeyFigures(const tKeyRecord& r) {
                     }
                 }
             }
-            entry = typeKey(w.nMethod, entry, k, w.sWord);
+            entry = composed.typed(w.nMethod, entry, k, w.sWord);
             // A pair runs between two correct keys typed one after the other.
             prevKey = k.cJudge == KEYREC_CORRECT ? k.sKey : "";
             prevAt = at;

@@ -4,6 +4,7 @@
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
+#include "game/core/frmSTATS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/practice/modPRACTICE.h"
 #include "game/practice/modRESULTS.h"
@@ -34,7 +35,7 @@ namespace {
 // Enter; `stopAfter` words typed, it presses Esc instead.
 struct Practice : GameTest {
     ConfigScope config; // the way of typing and the guide as a first start has them
-    DataScope data; // the history and the keystroke records
+    DataScope data;     // the history and the keystroke records
     NoMessageBoxes noBoxes;
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
@@ -154,6 +155,47 @@ TEST_F(Practice, EscEndsItEarlyAsNoBestOfItsLength) {
     tStatsRecord best;
     EXPECT_FALSE(BestPractice(h, h[0].sWordFile, "20語", best));
     EXPECT_EQ(recordFiles().size(), 1u);
+}
+
+// The F3 window's button opens the results of the last record over the title menu only, and
+// the title's picture is back as it was after the player is done.
+TEST_F(Practice, TheStatisticsWindowOpensTheLastResultsAtTheTitleOnly) {
+    UseFastClock();
+    stopAfter = 2;
+    EXPECT_EQ(script.run(Main_Practice), MODE_TITLE);
+    ASSERT_FALSE(KeyRecRunning().tWords.empty());
+    ToggleFrmSTATS();
+    ASSERT_NE(frmSTATS, nullptr);
+    CommandButton& button = *frmSTATS->cmdRESULTS;
+    EXPECT_TRUE(button.Visible());
+    gnMode = MODE_PRACTICE; // a practice or a battle under way: it stays shut
+    RefreshFrmSTATS();
+    EXPECT_FALSE(button.Enabled());
+    resultsSeen = false;
+    script.run([&] {
+        button.Click();
+        return 0;
+    });
+    EXPECT_FALSE(resultsSeen);
+
+    gnMode = MODE_TITLE;
+    RefreshFrmSTATS();
+    EXPECT_TRUE(button.Enabled());
+    PictureBox& pic = m->PIC(1);
+    pic.Move(10, 20, 64, 48);
+    pic.SetVisible(true);
+    pic.surface().PSet(5, 5, 0x123456);
+    script.run([&] {
+        button.Click();
+        return 0;
+    });
+    EXPECT_TRUE(resultsSeen);
+    EXPECT_FALSE(ResultsShowing());
+    EXPECT_EQ(pic.Left(), 10);
+    EXPECT_EQ(pic.Width(), 64);
+    EXPECT_EQ(pic.Height(), 48);
+    EXPECT_EQ(pic.surface().Point(5, 5), 0x123456) << "the title's picture is put back";
+    ToggleFrmSTATS();
 }
 
 // The ghost on a scripted clock: a best of twenty words of two seconds each; at each second
