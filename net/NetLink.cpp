@@ -203,25 +203,33 @@ uint16_t localPort(const Link& l) {
     return a.port;
 }
 
-void answerLan(Link& l, int64_t now) {
-    if (l.lanFd < 0) return;
+// The LAN list's datagrams waiting on a socket, at most 256 a call: each one that decodes as a
+// T goes to `take` with its sender.
+template <typename T, typename F> void takeControl(int fd, F take) {
     uint8_t buf[NET_MAX_PACKET + 1];
     for (int i = 0; i < 256; ++i) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        ssize_t n = recvfrom(l.lanFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        ssize_t n = recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
         if (n <= 0) return;
         auto c = NetControlDecode(buf, static_cast<size_t>(n));
-        const auto* q = c ? std::get_if<NetLanQuery>(&*c) : nullptr;
+        if (const auto* m = c ? std::get_if<T>(&*c) : nullptr) take(*m, from, len);
+    }
+}
+
+void answerLan(Link& l, int64_t now) {
+    if (l.lanFd < 0) return;
+    takeControl<NetLanQuery>(l.lanFd, [&](const NetLanQuery& q, const sockaddr_in& from,
+                                          socklen_t len) {
         // Only a host that still waits for a guest is on the list.
-        if (!q || l.state != NetState::Listening) continue;
+        if (l.state != NetState::Listening) return;
         if (now - l.answerWindowAt >= 1000000 || now < l.answerWindowAt)
             l.answerWindowAt = now, l.answersInWindow = 0;
-        if (++l.answersInWindow > LAN_ANSWERS_PER_SECOND) continue;
+        if (++l.answersInWindow > LAN_ANSWERS_PER_SECOND) return;
         std::string name = l.myName.substr(0, NET_MAX_NAME);
-        std::vector<uint8_t> b = NetControlEncode(NetLanAnswer{q->nNonce, localPort(l), name});
-        sendto(l.lanFd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
-    }
+        std::vector<uint8_t> b = NetControlEncode(NetLanAnswer{q.nNonce, localPort(l), name});
+        sendto(l.lanFd, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&from), len);
+    });
 }
 
 void forgetSession(Link& l) {
@@ -620,19 +628,13 @@ void lanPoll(int64_t now) {
                sizeof gLan.to);
         gLan.lastQueryAt = now;
     }
-    uint8_t buf[NET_MAX_PACKET + 1];
-    for (int i = 0; i < 256; ++i) {
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        ssize_t n = recvfrom(gLan.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n <= 0) break;
-        auto c = NetControlDecode(buf, static_cast<size_t>(n));
-        const auto* a = c ? std::get_if<NetLanAnswer>(&*c) : nullptr;
-        if (!a || a->nNonce != gLan.nonce || gLan.hosts.size() >= 256) continue;
+    takeControl<NetLanAnswer>(gLan.fd, [&](const NetLanAnswer& a, const sockaddr_in& from,
+                                           socklen_t) {
+        if (a.nNonce != gLan.nonce || gLan.hosts.size() >= 256) return;
         char ip[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
-        gLan.hosts[std::string(ip) + ":" + std::to_string(a->nPort)] = {a->sName, now};
-    }
+        gLan.hosts[std::string(ip) + ":" + std::to_string(a.nPort)] = {a.sName, now};
+    });
     std::erase_if(gLan.hosts, [&](const auto& h) { return now - h.second.at > LAN_FORGET; });
 }
 
