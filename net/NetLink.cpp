@@ -219,17 +219,17 @@ template <typename T, typename F> void takeControl(int fd, F take) {
 
 void answerLan(Link& l, int64_t now) {
     if (l.lanFd < 0) return;
-    takeControl<NetLanQuery>(l.lanFd, [&](const NetLanQuery& q, const sockaddr_in& from,
-                                          socklen_t len) {
-        // Only a host that still waits for a guest is on the list.
-        if (l.state != NetState::Listening) return;
-        if (now - l.answerWindowAt >= 1000000 || now < l.answerWindowAt)
-            l.answerWindowAt = now, l.answersInWindow = 0;
-        if (++l.answersInWindow > LAN_ANSWERS_PER_SECOND) return;
-        std::string name = l.myName.substr(0, NET_MAX_NAME);
-        std::vector<uint8_t> b = NetControlEncode(NetLanAnswer{q.nNonce, localPort(l), name});
-        sendto(l.lanFd, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&from), len);
-    });
+    takeControl<NetLanQuery>(
+        l.lanFd, [&](const NetLanQuery& q, const sockaddr_in& from, socklen_t len) {
+            // Only a host that still waits for a guest is on the list.
+            if (l.state != NetState::Listening) return;
+            if (now - l.answerWindowAt >= 1000000 || now < l.answerWindowAt)
+                l.answerWindowAt = now, l.answersInWindow = 0;
+            if (++l.answersInWindow > LAN_ANSWERS_PER_SECOND) return;
+            std::string name = l.myName.substr(0, NET_MAX_NAME);
+            std::vector<uint8_t> b = NetControlEncode(NetLanAnswer{q.nNonce, localPort(l), name});
+            sendto(l.lanFd, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&from), len);
+        });
 }
 
 void forgetSession(Link& l) {
@@ -628,13 +628,13 @@ void lanPoll(int64_t now) {
                sizeof gLan.to);
         gLan.lastQueryAt = now;
     }
-    takeControl<NetLanAnswer>(gLan.fd, [&](const NetLanAnswer& a, const sockaddr_in& from,
-                                           socklen_t) {
-        if (a.nNonce != gLan.nonce || gLan.hosts.size() >= 256) return;
-        char ip[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
-        gLan.hosts[std::string(ip) + ":" + std::to_string(a.nPort)] = {a.sName, now};
-    });
+    takeControl<NetLanAnswer>(
+        gLan.fd, [&](const NetLanAnswer& a, const sockaddr_in& from, socklen_t) {
+            if (a.nNonce != gLan.nonce || gLan.hosts.size() >= 256) return;
+            char ip[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+            gLan.hosts[std::string(ip) + ":" + std::to_string(a.nPort)] = {a.sName, now};
+        });
     std::erase_if(gLan.hosts, [&](const auto& h) { return now - h.second.at > LAN_FORGET; });
 }
 
