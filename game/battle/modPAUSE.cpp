@@ -1,9 +1,9 @@
 #include "game/battle/modPAUSE.h"
 #include "common/modCOMMON.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSETTINGS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/core/GameState.h"
+#include "game/windows/frmSETTINGS.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
 #include <memory>

@@ -2,9 +2,9 @@
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmDEBUG.h"
-#include "game/core/frmSETTINGS.h"
-#include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
+#include "game/windows/frmSETTINGS.h"
+#include "game/windows/frmSTATS.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
 #include <cstdlib>

@@ -3,9 +3,9 @@
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSETTINGS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
+#include "game/windows/frmSETTINGS.h"
 #include "platform/Forms.h"
 
 namespace {

@@ -101,7 +101,8 @@ struct Row {
 };
 // platform/ and common/ at the bottom; then the game's core (its state, start-up files and
 // main window), data and media; then the typing and the scripts; the screens; the battle and
-// the course; and the top of the game (mode loop, command line, checker) above them all.
+// the course; the duel and the practice; the settings and statistics windows; and the top of
+// the game (mode loop, command line, checker) above them all.
 const std::vector<Row> DIRECTION = {
     {"platform", {"platform"}},
     {"common", {"platform", "common"}},
@@ -122,9 +123,12 @@ const std::vector<Row> DIRECTION = {
     {"game/practice",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
       "game/screens", "game/battle", "game/practice"}},
+    {"game/windows",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/practice", "game/windows"}},
     {"game/top",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
-      "game/screens", "game/battle", "game/duel", "game/practice", "game/top"}},
+      "game/screens", "game/battle", "game/duel", "game/practice", "game/windows", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
@@ -136,15 +140,11 @@ struct Exception {
     const char* reaches;
 };
 const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The statistics window shows the typing's tallies and records, in the colour set's
-    // plot colours: their types, not only calls.
-    {"game/core/frmSTATS.cpp", "game/media"},
-    {"game/core/frmSTATS.cpp", "game/typing"},
-    // The settings window sets what the battle, the sound and the typing read.
-    {"game/core/frmSETTINGS.cpp", "game/battle"},
-    {"game/core/frmSETTINGS.cpp", "game/media"},
-    {"game/core/frmSETTINGS.cpp", "game/typing"},
-    // Script commands and the story start battles, the title and the select.
+    // The main window's keys and the options open the settings and statistics windows, and
+    // the pause reads the auto-pause setting.
+    {"game/core/frmMAIN.cpp", "game/windows"},
+    {"game/screens/modOption.cpp", "game/windows"},
+    {"game/battle/modPAUSE.cpp", "game/windows"},
 };
 
 const Row* rowOf(const std::string& path) {
