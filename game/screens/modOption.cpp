@@ -5,7 +5,6 @@
 #include "game/core/frmMAIN.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
-#include "game/windows/frmSETTINGS.h"
 #include "platform/Forms.h"
 
 namespace {
@@ -74,7 +73,7 @@ int16_t Main_Option() {
                 s.n1P(1) = int16_t((s.n1P(1) + 1) % 2);
             showChange(items, row);
             PlaySE(1, 1);
-            if (code == ROW_SETTINGS) ShowFrmSETTINGS();
+            if (code == ROW_SETTINGS && gpShowSettings) gpShowSettings();
         }
         DoEvents();
         WaitTime(5);

@@ -123,7 +123,8 @@ void screenInit(int16_t kind) {
 
 // The lower layers' seams, set before anything runs: what the start-up files ask of the
 // battle, the pictures and the scenario table, the story's battles, and what the main
-// window's keys, clicks, timer and close ask of the battle, the typing and the sound.
+// window's keys, clicks, timer and close ask of the battle, the typing, the sound and the
+// settings and statistics windows.
 const bool seamsSet = [] {
     gpApplyKeptChrPoints = ApplyKeptChrPoints;
     gpBuildScenario = BuildScenario;
@@ -144,6 +145,9 @@ const bool seamsSet = [] {
     gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
     gpLastResultsReady = LastResultsReady;
     gpShowLastResults = ShowLastResults;
+    gpLoadSettings = LoadFrmSETTINGSValues;
+    gpToggleStats = ToggleFrmSTATS;
+    gpShowSettings = ShowFrmSETTINGS;
     gpCloseSound = [] {
         StopMidi();
         CloseMixer();

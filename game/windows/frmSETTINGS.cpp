@@ -22,10 +22,9 @@
 
 int16_t gnMusicVolume = 100;
 int16_t gnEffectVolume = 100;
-bool gbAutoPause = true;
 
 namespace {
-StartValues startValues(gnMusicVolume, gnEffectVolume, gbAutoPause);
+StartValues startValues(gnMusicVolume, gnEffectVolume);
 } // namespace
 
 tFrmSETTINGS* frmSETTINGS = nullptr;

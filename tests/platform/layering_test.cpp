@@ -133,19 +133,14 @@ const std::vector<Row> DIRECTION = {
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
 
-// Upward includes the tree still has, each by file and the folder it reaches up to. The
-// moves of the layers empty this list; an entry no longer needed fails the test too.
+// Upward includes the tree still has, each by file and the folder it reaches up to: none, a
+// lower file calls up through a hook. A new entry needs a reason; one no longer needed fails
+// the test too.
 struct Exception {
     const char* file;
     const char* reaches;
 };
-const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The main window's keys and the options open the settings and statistics windows, and
-    // the pause reads the auto-pause setting.
-    {"game/core/frmMAIN.cpp", "game/windows"},
-    {"game/screens/modOption.cpp", "game/windows"},
-    {"game/battle/modPAUSE.cpp", "game/windows"},
-};
+const std::vector<Exception> TODAYS_EXCEPTIONS = {};
 
 const Row* rowOf(const std::string& path) {
     const Row* best = nullptr;
@@ -213,6 +208,10 @@ TEST(Layering, TheDirectionTableAllowsDownwardIncludesOnly) {
         {"game/screens/modTitle.cpp", "game/battle/TYPE_BATTLE.h", false},
         {"game/typing/modROMAJI.cpp", "game/battle/TYPE_BATTLE.h", false},
         {"game/top/TYPE_MAIN.cpp", "game/battle/modCOURSE.h", true},
+        {"game/top/TYPE_MAIN.cpp", "game/windows/frmSETTINGS.h", true},
+        {"game/windows/frmSTATS.cpp", "game/typing/modSTATS.h", true},
+        {"game/core/frmMAIN.cpp", "game/windows/frmSTATS.h", false},
+        {"game/screens/modOption.cpp", "game/windows/frmSETTINGS.h", false},
         {"common/modCOMMON.cpp", "game/core/TYPE_MAIN_State.h", false},
         {"common/modCOMMON.cpp", "platform/Forms.h", true},
         {"platform/Forms.cpp", "common/modCOMMON.h", false},
