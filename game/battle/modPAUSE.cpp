@@ -1,7 +1,7 @@
 #include "game/battle/modPAUSE.h"
+#include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSETTINGS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/core/GameState.h"
 #include "platform/Clock.h"
@@ -9,8 +9,10 @@
 #include <memory>
 
 bool gbPaused = false;
+bool gbAutoPause = true;
 
 namespace {
+StartValues startValues(gbAutoPause);
 std::unique_ptr<PictureBox> overlay; // the darkened field with the word or the count
 bool resumeAsked = false;
 constexpr int COUNT_FROM = 3;
@@ -50,6 +52,7 @@ void drawOverlay(const std::string& text) {
 } // namespace
 
 void modPAUSE_Reset() {
+    startValues.Restore();
     gbPaused = false;
     resumeAsked = false;
     overlay.reset();

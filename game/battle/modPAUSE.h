@@ -6,9 +6,10 @@
 #pragma once
 #include <cstdint>
 
-extern bool gbPaused; // a battle is paused now (the pause's own loop is running)
+extern bool gbPaused;    // a battle is paused now (the pause's own loop is running)
+extern bool gbAutoPause; // a battle pauses when the window loses the keyboard, [Pause] Auto
 
-// Not paused; the overlay is forgotten.
+// Not paused, auto-pause on; the overlay is forgotten.
 void modPAUSE_Reset();
 // Whether a pause may start now: a one-player battle's exchanges are on screen.
 bool PauseAllowed();

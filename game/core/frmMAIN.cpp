@@ -2,8 +2,6 @@
 #include "common/modCOMMON.h"
 #include "game/core/GameState.h"
 #include "game/core/frmDEBUG.h"
-#include "game/core/frmSETTINGS.h"
-#include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
@@ -17,6 +15,9 @@ void (*gpSetUpEntryBox)(TextBox& box) = nullptr;
 void (*gpFocusChange)(bool active) = nullptr;
 void (*gpMusicTimer)() = nullptr;
 void (*gpCloseSound)() = nullptr;
+void (*gpLoadSettings)() = nullptr;
+void (*gpToggleStats)() = nullptr;
+void (*gpShowSettings)() = nullptr;
 
 namespace {
 Font gothic(double size, bool bold = false) {
@@ -114,7 +115,7 @@ void LoadFrmMAIN() {
         SaveExtraSetting("window", "scale", std::to_string(scale));
         SaveExtraSetting("window", "fullscreen", fullScreen ? "1" : "0");
     };
-    LoadFrmSETTINGSValues(); // the volumes, auto-pause and the colour set
+    if (gpLoadSettings) gpLoadSettings(); // the volumes, auto-pause and the colour set
     if (gpFocusChange) SetAppFocusHandler(gpFocusChange);
 
     // Elements loaded at run time start as hidden copies of the design-time element 0.
@@ -209,9 +210,9 @@ void frmMAIN_KeyDown(int16_t keyCode) {
     if (keyCode == KEY_F10) {
         ToggleFrmDEBUG();
     } else if (keyCode == KEY_F3) {
-        ToggleFrmSTATS();
+        if (gpToggleStats) gpToggleStats();
     } else if (keyCode == SETTINGS_KEY) {
-        ShowFrmSETTINGS();
+        if (gpShowSettings) gpShowSettings();
         return; // the window took the keys; the game sees no press
     } else if (keyCode == KEY_ESCAPE && (gnSkipEnable == VB_TRUE || gnSubMode == MODE_DEMO)) {
         // Esc skips a scene where skipping is enabled, and the idle demo's scripts always.

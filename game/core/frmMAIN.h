@@ -34,13 +34,22 @@ void LoadFrmMAIN();
 // guide, the way of typing); true when it was taken and the game sees no press.
 // gpSetUpEntryBox: the person's entry box gets what composes its typing. gpFocusChange: the
 // window gained or lost the keyboard. gpMusicTimer: the music watchdog's tick. gpCloseSound:
-// the window closes, the music and the effects stop.
+// the window closes, the music and the effects stop. gpLoadSettings: the settings beyond the
+// original's (volumes, auto-pause, colour set) are read as the window is created.
+// gpToggleStats: F3 shows or hides the statistics window. gpShowSettings: the settings window,
+// modal until it is closed (SETTINGS_KEY, and the options' row).
 extern bool (*gpInputTaken)();
 extern bool (*gpKeyTaken)(int16_t keyCode);
 extern void (*gpSetUpEntryBox)(TextBox& box);
 extern void (*gpFocusChange)(bool active);
 extern void (*gpMusicTimer)();
 extern void (*gpCloseSound)();
+extern void (*gpLoadSettings)();
+extern void (*gpToggleStats)();
+extern void (*gpShowSettings)();
+
+// The key that opens the settings window from anywhere in the game.
+constexpr int16_t SETTINGS_KEY = 112; // F1
 
 // Event handlers; the window's events call them, and tests may too.
 void frmMAIN_KeyDown(int16_t keyCode);

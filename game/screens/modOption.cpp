@@ -3,7 +3,6 @@
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSETTINGS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "platform/Forms.h"
@@ -74,7 +73,7 @@ int16_t Main_Option() {
                 s.n1P(1) = int16_t((s.n1P(1) + 1) % 2);
             showChange(items, row);
             PlaySE(1, 1);
-            if (code == ROW_SETTINGS) ShowFrmSETTINGS();
+            if (code == ROW_SETTINGS && gpShowSettings) gpShowSettings();
         }
         DoEvents();
         WaitTime(5);

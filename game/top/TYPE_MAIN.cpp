@@ -7,8 +7,6 @@
 #include "game/battle/modPAUSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSETTINGS.h"
-#include "game/core/frmSTATS.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/duel/modDUEL.h"
 #include "game/duel/modREFEREE.h"
@@ -31,6 +29,8 @@
 #include "game/script/modSCRIPT_Scene.h"
 #include "game/typing/modKANAINPUT.h"
 #include "game/typing/modSTATS.h"
+#include "game/windows/frmSETTINGS.h"
+#include "game/windows/frmSTATS.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
@@ -123,7 +123,8 @@ void screenInit(int16_t kind) {
 
 // The lower layers' seams, set before anything runs: what the start-up files ask of the
 // battle, the pictures and the scenario table, the story's battles, and what the main
-// window's keys, clicks, timer and close ask of the battle, the typing and the sound.
+// window's keys, clicks, timer and close ask of the battle, the typing, the sound and the
+// settings and statistics windows.
 const bool seamsSet = [] {
     gpApplyKeptChrPoints = ApplyKeptChrPoints;
     gpBuildScenario = BuildScenario;
@@ -144,6 +145,9 @@ const bool seamsSet = [] {
     gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
     gpLastResultsReady = LastResultsReady;
     gpShowLastResults = ShowLastResults;
+    gpLoadSettings = LoadFrmSETTINGSValues;
+    gpToggleStats = ToggleFrmSTATS;
+    gpShowSettings = ShowFrmSETTINGS;
     gpCloseSound = [] {
         StopMidi();
         CloseMixer();

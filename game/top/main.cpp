@@ -1,7 +1,7 @@
 // The game's entry point.
-#include "game/core/frmSETTINGS.h"
 #include "game/top/TYPE_MAIN.h"
 #include "game/top/modCHECK.h"
+#include "game/windows/frmSETTINGS.h"
 #include "platform/Forms.h"
 #include <string>
 

@@ -2,6 +2,7 @@
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "RomajiTypist.h"
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
@@ -53,13 +54,7 @@ struct Player {
     bool rolling = false;
 
     void key(const std::string& name, bool press) { SendHostKey(m.form, name, press); }
-    void typeKeys(const std::string& romaji) {
-        for (char c : romaji) {
-            std::string k(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-            key(k, true);
-            key(k, false);
-        }
-    }
+    void typeKeys(const std::string& romaji) { TypeRomaji(m.form, romaji); }
     void enter() {
         key("Return", true);
         enterHeld = true;

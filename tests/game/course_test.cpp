@@ -1,6 +1,7 @@
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "RomajiTypist.h"
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
@@ -522,11 +523,7 @@ struct CourseRun : GameTest {
     // The word's keys: its romaji, or the word itself when it holds no kana.
     void typeWord(const std::string& word) {
         std::string keys = KanaToRomaji(word);
-        for (char c : keys.empty() ? word : keys) {
-            std::string k(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-            key(k, true);
-            key(k, false);
-        }
+        TypeRomaji(frmMAIN->form, keys.empty() ? word : keys);
     }
     // Presses a key and holds it until the next tick, long enough for the screens that
     // look at the key held.

@@ -4,15 +4,14 @@
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSTATS.h"
 #include "game/media/modGRAPHIC.h"
 #include "game/practice/modPRACTICE.h"
 #include "game/practice/modRESULTS.h"
 #include "game/screens/modLAYERS.h"
 #include "game/typing/modKEYREC.h"
 #include "game/typing/modREPORT.h"
-#include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
+#include "game/windows/frmSTATS.h"
 #include "platform/TestSeams.h"
 #include "tests/ConfigScope.h"
 #include "tests/DemoFolder.h"
@@ -21,6 +20,7 @@
 #include "tests/game/BattleWindow.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
+#include "tests/game/RomajiTypist.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -40,9 +40,10 @@ struct Practice : GameTest {
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
-    int ticks = 0, enterTicks = -1, stopAfter = 1000, typed = 0;
-    bool strayed = false, resultsSeen = false;
+    int ticks = 0, stopAfter = 1000, typed = 0;
+    bool resultsSeen = false;
     std::string lastWord;
+    RomajiTypist typist;
 
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
@@ -62,50 +63,27 @@ struct Practice : GameTest {
         EndBattleTest(cwd);
         modSTATS_Reset();
     }
-    void tap(const std::string& k) {
-        SendHostKey(m->form, k, true);
-        SendHostKey(m->form, k, false);
-    }
+    void tap(const std::string& k) { TapKey(m->form, k); }
     void tick() {
-        if (enterTicks >= 0) { // Enter is held a few ticks, long enough for a poll
-            if (++enterTicks >= 4) {
-                SendHostKey(m->form, "Return", false);
-                enterTicks = -1;
-            }
-            return;
-        }
+        if (typist.holdingEnter()) return;
         if (++ticks % 3) return;
         if (ResultsShowing()) {
             resultsSeen = true;
             return tap("Escape");
         }
         if (m->PIC(0).Visible()) { // a menu box is up: its first row is under the cursor
-            SendHostKey(m->form, "Return", true); // the menu sees Enter held
-            enterTicks = 0;
+            typist.holdEnter();    // the menu sees Enter held
             return;
         }
         const std::string word = m->lblEXNAME(0).Caption();
         if (!m->fraTYPES->Visible() || word.empty() || m->txtINPUT(0).Locked()) return;
         if (word != lastWord) {
             lastWord = word;
-            strayed = typed % 3 != 0;
+            typist.slipDue = typed % 3 == 0;
         }
-        const std::string entry = m->txtINPUT(0).Text();
-        if (entry == word) {
-            if (++typed > stopAfter) return tap("Escape");
-            SendHostKey(m->form, "Return", true);
-            enterTicks = 0;
-            return;
-        }
-        if (!strayed && !entry.empty()) {
-            if (entry.back() != 'q') return tap("Q");
-            strayed = true;
-            return tap("Backspace");
-        }
-        std::string rest = RomajiGuide(word, entry);
-        if (rest.empty()) return tap("Backspace"); // astray ("nq" made ン of ナ): take it back
-        const char c = rest[0]; // a letter by its key's name, "-" for ー as it is
-        tap(std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c));
+        if (typist.keyToward(word)) return;
+        if (++typed > stopAfter) return tap("Escape");
+        typist.holdEnter();
     }
     std::vector<std::string> recordFiles() const {
         std::vector<std::string> out;

@@ -7,9 +7,9 @@
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
+#include "game/battle/modPAUSE.h"
 #include "game/core/GameState.h"
 #include "game/core/TYPE_INIT.h"
-#include "game/core/frmSETTINGS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modMIDI.h"
@@ -17,6 +17,7 @@
 #include "game/screens/modOption.h"
 #include "game/top/TYPE_MAIN.h"
 #include "game/typing/modKANAINPUT.h"
+#include "game/windows/frmSETTINGS.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Midi.h"
@@ -131,6 +132,25 @@ TEST_F(SettingsTest, TheKeyboardAloneChangesEveryValueAndItIsKept) {
     EXPECT_EQ(GetExtraSetting("Romaji", "Guide"), guideBefore ? "0" : "1");
     EXPECT_EQ(GetExtraSetting("window", "fullscreen"), "1");
     EXPECT_EQ(GetExtraSetting("Input", "Method"), "kana");
+}
+
+// F1 in the main window opens the window from anywhere; the game sees no press of it.
+TEST_F(SettingsTest, F1InTheMainWindowOpensItAndTheGameSeesNoPress) {
+    int shown = 0;
+    SetModalResponder([&](Form& f) {
+        ++shown;
+        EXPECT_EQ(f.Caption(), "設定");
+        f.Show();
+        ProcessPendingEvents();
+        tap(f, "Escape");
+    });
+    gnKeyCode = 0;
+    gsKeyPress.clear();
+    tap(frmMAIN->form, "F1");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(frmSETTINGS, nullptr) << "closed and forgotten";
+    EXPECT_EQ(gnKeyCode, 0);
+    EXPECT_EQ(gsKeyPress, "");
 }
 
 // Values the player wrote by hand into keyduel.ini are brought into range.

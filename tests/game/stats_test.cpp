@@ -6,7 +6,6 @@
 #include "game/battle/modCOURSE.h"
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSTATS.h"
 #include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
@@ -14,6 +13,7 @@
 #include "game/top/TYPE_MAIN.h"
 #include "game/typing/modROMAJI.h"
 #include "game/typing/modSTATS.h"
+#include "game/windows/frmSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
@@ -25,6 +25,7 @@
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
+#include "tests/game/RomajiTypist.h"
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -42,9 +43,7 @@ struct StatsFixture : GameTest {
         modSTATS_Reset();
         gnSubMode = SUBMODE_1P;
     }
-    void TearDown() override {
-        gnSubMode = 0;
-    }
+    void TearDown() override { gnSubMode = 0; }
     std::string historyFile() const { return data.read("keyduel/history.tsv"); }
 };
 
@@ -241,13 +240,8 @@ struct StatsTyping : StatsFixture {
         m->fraTYPES->SetVisible(false);
         StatsFixture::TearDown();
     }
-    void press(const std::string& key) {
-        SendHostKey(m->form, key, true);
-        SendHostKey(m->form, key, false);
-    }
-    void typeKeys(const std::string& romaji) {
-        for (char c : romaji) press(std::string(1, char(c - 'a' + 'A')));
-    }
+    void press(const std::string& key) { TapKey(m->form, key); }
+    void typeKeys(const std::string& romaji) { TypeRomaji(m->form, romaji); }
 };
 
 TEST_F(StatsTyping, KeysBackspaceAndEnterAreCountedAsThePersonTypes) {
@@ -443,8 +437,8 @@ struct StatsBattles : StatsFixture {
     tFrmMAIN* m = nullptr;
     std::string cwd = CurrentDir();
     InputScript script;
-    int every = 4, ticks = 0, exchange = 0, enterTicks = -1;
-    bool strayed = false;
+    int every = 4, ticks = 0, exchange = 0;
+    RomajiTypist typist;
 
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
@@ -477,39 +471,17 @@ struct StatsBattles : StatsFixture {
         EndBattleTest(cwd);
         StatsFixture::TearDown();
     }
-    void key(const std::string& k) {
-        SendHostKey(m->form, k, true);
-        SendHostKey(m->form, k, false);
-    }
     void tick() {
-        if (enterTicks >= 0) { // Enter is held a few ticks, long enough for a poll
-            if (++enterTicks >= 4) {
-                SendHostKey(m->form, "Return", false);
-                enterTicks = -1;
-            }
-            return;
-        }
+        if (typist.holdingEnter()) return;
         const std::string word = m->lblEXNAME(0).Caption();
         bool racing = gnTurn >= 1 && m->lblABL((gnTurn - 1) % 3).BackColor() == 0xFF4040u;
         if (!racing || !m->fraTYPES->Visible() || word.empty()) return;
         if (gnTurn != exchange) {
             exchange = gnTurn;
-            strayed = false;
+            typist.slipDue = true;
         }
         if (++ticks % every) return;
-        const std::string entry = m->txtINPUT(0).Text();
-        if (entry == word) {
-            SendHostKey(m->form, "Return", true);
-            enterTicks = 0;
-            return;
-        }
-        if (!strayed && !entry.empty()) {
-            if (entry.back() != 'q') return key("Q"); // no kana begins "q" after a letter
-            strayed = true;
-            return key("Backspace");
-        }
-        std::string rest = RomajiGuide(word, entry);
-        if (!rest.empty()) key(std::string(1, char(rest[0] - 'a' + 'A')));
+        if (!typist.keyToward(word)) typist.holdEnter();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "InputScript.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
+#include "RomajiTypist.h"
 #include "TempDir.h"
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
@@ -263,11 +264,7 @@ struct StoryPlayer {
         int exchange = (gnRoundWin(0) + gnRoundWin(1)) * 1000 + gnTurn;
         if (typedFor != exchange) {
             typedFor = exchange;
-            for (char c : KanaToRomaji(word)) {
-                std::string k(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-                key(k, true);
-                key(k, false);
-            }
+            TypeRomaji(m.form, KanaToRomaji(word));
         } else if (tappedFor != exchange && m.txtINPUT(0).Text() == word) {
             tappedFor = exchange;
             key("Return", true);

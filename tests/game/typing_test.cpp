@@ -15,6 +15,7 @@
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/MainWindow.h"
+#include "tests/game/RomajiTypist.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -404,13 +405,7 @@ TEST_F(Typing, TheRaceJudgesOnlyTheWordsShown) {
 // The person types through the real window: key events reach the focused entry box.
 class Race : public Typing {
   protected:
-    void typeKeys(const std::string& romaji) {
-        for (char c : romaji) {
-            std::string key(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-            SendHostKey(m->form, key, true);
-            SendHostKey(m->form, key, false);
-        }
-    }
+    void typeKeys(const std::string& romaji) { TypeRomaji(m->form, romaji); }
     // Polls as the battle does until the exchange is decided; Enter is pressed after
     // `enterAfter` polls (never when negative) and held.
     int16_t race(int enterAfter) {

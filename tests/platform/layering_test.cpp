@@ -101,7 +101,8 @@ struct Row {
 };
 // platform/ and common/ at the bottom; then the game's core (its state, start-up files and
 // main window), data and media; then the typing and the scripts; the screens; the battle and
-// the course; and the top of the game (mode loop, command line, checker) above them all.
+// the course; the duel and the practice; the settings and statistics windows; and the top of
+// the game (mode loop, command line, checker) above them all.
 const std::vector<Row> DIRECTION = {
     {"platform", {"platform"}},
     {"common", {"platform", "common"}},
@@ -122,30 +123,24 @@ const std::vector<Row> DIRECTION = {
     {"game/practice",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
       "game/screens", "game/battle", "game/practice"}},
+    {"game/windows",
+     {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
+      "game/screens", "game/battle", "game/practice", "game/windows"}},
     {"game/top",
      {"platform", "common", "game/core", "game/data", "game/media", "game/script", "game/typing",
-      "game/screens", "game/battle", "game/duel", "game/practice", "game/top"}},
+      "game/screens", "game/battle", "game/duel", "game/practice", "game/windows", "game/top"}},
     {"datatool", {"platform", "common", "datatool"}},
     {"tools/relay", {"platform", "common", "net", "tools/relay"}},
 };
 
-// Upward includes the tree still has, each by file and the folder it reaches up to. The
-// moves of the layers empty this list; an entry no longer needed fails the test too.
+// Upward includes the tree still has, each by file and the folder it reaches up to: none, a
+// lower file calls up through a hook. A new entry needs a reason; one no longer needed fails
+// the test too.
 struct Exception {
     const char* file;
     const char* reaches;
 };
-const std::vector<Exception> TODAYS_EXCEPTIONS = {
-    // The statistics window shows the typing's tallies and records, in the colour set's
-    // plot colours: their types, not only calls.
-    {"game/core/frmSTATS.cpp", "game/media"},
-    {"game/core/frmSTATS.cpp", "game/typing"},
-    // The settings window sets what the battle, the sound and the typing read.
-    {"game/core/frmSETTINGS.cpp", "game/battle"},
-    {"game/core/frmSETTINGS.cpp", "game/media"},
-    {"game/core/frmSETTINGS.cpp", "game/typing"},
-    // Script commands and the story start battles, the title and the select.
-};
+const std::vector<Exception> TODAYS_EXCEPTIONS = {};
 
 const Row* rowOf(const std::string& path) {
     const Row* best = nullptr;
@@ -213,6 +208,10 @@ TEST(Layering, TheDirectionTableAllowsDownwardIncludesOnly) {
         {"game/screens/modTitle.cpp", "game/battle/TYPE_BATTLE.h", false},
         {"game/typing/modROMAJI.cpp", "game/battle/TYPE_BATTLE.h", false},
         {"game/top/TYPE_MAIN.cpp", "game/battle/modCOURSE.h", true},
+        {"game/top/TYPE_MAIN.cpp", "game/windows/frmSETTINGS.h", true},
+        {"game/windows/frmSTATS.cpp", "game/typing/modSTATS.h", true},
+        {"game/core/frmMAIN.cpp", "game/windows/frmSTATS.h", false},
+        {"game/screens/modOption.cpp", "game/windows/frmSETTINGS.h", false},
         {"common/modCOMMON.cpp", "game/core/TYPE_MAIN_State.h", false},
         {"common/modCOMMON.cpp", "platform/Forms.h", true},
         {"platform/Forms.cpp", "common/modCOMMON.h", false},

@@ -1,4 +1,4 @@
-#include "game/core/frmSETTINGS.h"
+#include "game/windows/frmSETTINGS.h"
 #include "common/StartValues.h"
 #include "common/modCOMMON.h"
 #include "common/modDATAPATH.h"
@@ -6,12 +6,12 @@
 #include "game/battle/modPAUSE.h"
 #include "game/core/GameState.h"
 #include "game/core/frmMAIN.h"
-#include "game/core/frmSTATS.h"
 #include "game/core/modEXTRA.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/typing/modKANAINPUT.h"
+#include "game/windows/frmSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Midi.h"
 #include "platform/Strings.h"
@@ -22,10 +22,9 @@
 
 int16_t gnMusicVolume = 100;
 int16_t gnEffectVolume = 100;
-bool gbAutoPause = true;
 
 namespace {
-StartValues startValues(gnMusicVolume, gnEffectVolume, gbAutoPause);
+StartValues startValues(gnMusicVolume, gnEffectVolume);
 } // namespace
 
 tFrmSETTINGS* frmSETTINGS = nullptr;

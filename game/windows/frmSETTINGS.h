@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-// The settings beyond the original's, as read from keyduel.ini (see LoadFrmSETTINGSValues).
+// The settings beyond the original's, as read from keyduel.ini (see LoadFrmSETTINGSValues);
+// auto-pause is the pause's own (modPAUSE.h's gbAutoPause), the colour set modCOLOURS.h's.
 extern int16_t gnMusicVolume;  // percent, [Sound] Music
 extern int16_t gnEffectVolume; // percent, [Sound] Effects
-extern bool gbAutoPause;       // a battle pauses when the window loses the keyboard, [Pause] Auto
 
 // Start values of the settings and no window (the file is read again by the next load).
 void frmSETTINGS_Reset();
@@ -28,9 +28,6 @@ struct tFrmSETTINGS {
     std::unique_ptr<CommandButton> cmdCLOSE;
 };
 extern tFrmSETTINGS* frmSETTINGS;
-
-// The key that opens the window from anywhere in the game.
-constexpr int16_t SETTINGS_KEY = 112; // F1
 
 // Shows the window modally (over the main window, at its scale) until it is closed.
 void ShowFrmSETTINGS();

@@ -1,4 +1,4 @@
-#include "game/core/frmSTATS.h"
+#include "game/windows/frmSTATS.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modCOLOURS.h"
 #include "game/typing/modSTATS.h"
