@@ -1279,7 +1279,9 @@ int RunCommandLine(int argc, char** argv) {
             }
             return CheckDataFolder(dir);
         }
-        // The toolkit's own options are left to it; any other option is a mistake.
+        // --settings is main's to take (the settings window alone); the toolkit's own options
+        // are left to it; any other option is a mistake.
+        if (a == "--settings") continue;
         if (int words = ToolkitOptionWords(a); words > 0) {
             i += words - 1;
         } else if (a.size() > 1 && a[0] == '-') {

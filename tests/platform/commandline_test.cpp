@@ -22,13 +22,27 @@ TEST(CommandLine, ToolkitWordsAreLeftToTheToolkit) {
     EXPECT_EQ(WEXITSTATUS(status), 137) << "killed by the time limit, still running";
 }
 
+// `--settings` opens the settings window alone: the program runs (until the time limit ends
+// it) rather than taking the option for a mistake.
+TEST(CommandLine, SettingsOpensTheWindowAlone) {
+    TempDir home;
+    std::string cmd =
+        "env XDG_CONFIG_HOME='" + home.str() + "' XDG_DATA_HOME='" + home.str() +
+        "' SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen timeout -s KILL 3 '" KEYDUEL_BIN_DIR
+        "/keyduel' --settings >/dev/null 2>'" +
+        home.str() + "/err.txt'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 137) << home.read("err.txt");
+    EXPECT_EQ(home.read("err.txt").find("unknown option"), std::string::npos);
+}
+
 // An option neither the program nor the toolkit knows prints the usage and ends with status
 // 2, before any window or display is needed (the toolkit's words still start the game, above).
 TEST(CommandLine, UnknownOptionsPrintTheUsageAndExit2) {
     TempDir home;
-    std::string env =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" + home.str() +
-        "' XDG_DATA_HOME='" + home.str() + "' SDL_AUDIODRIVER=dummy ";
+    std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
+                      home.str() + "' XDG_DATA_HOME='" + home.str() + "' SDL_AUDIODRIVER=dummy ";
     for (const char* words : {"--bogus", "-x", "/back --platfrom offscreen"}) {
         std::string out = home.str() + "/err.txt";
         std::string cmd = env + "timeout -s KILL 10 '" KEYDUEL_BIN_DIR "/keyduel' " +
