@@ -19,12 +19,15 @@
 #include "tests/ChildProcess.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
+#include "tests/net/Impair.h"
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -49,6 +52,9 @@ std::string readAll(const fs::path& p) {
 // KEYDUEL_DUEL_PACE seconds and presses Enter, decides the select, and after the battle
 // chooses "もどる"; back at the title it ends the game. KEYDUEL_DUEL_ARGS are its duel options;
 // without them it goes from the title through the lobby's LAN list to the host named "host".
+// Its report: every message box, every word shown, the battle's state whenever the link's
+// state or the HP change ("net" and "hp" lines), the lobby's menu once it is back there, and
+// the end.
 TEST_CHILD(DuelPlayer) {
     const char* name = std::getenv("KEYDUEL_DUEL_NAME");
     const char* args = std::getenv("KEYDUEL_DUEL_ARGS");
@@ -90,16 +96,32 @@ TEST_CHILD(DuelPlayer) {
         static double nextKey = 0, nextEnter = 0;
         static std::string word, romaji;
         static size_t typed = 0;
+        static int lastState = -1, lastHP[2] = {-1, -1};
         if (!frmMAIN || ended) return;
         double now = SteadySeconds();
         if (gnMode == MODE_DUEL) dueled = true;
+        // The battle as it stands: HP, rounds won, the exchange of the round, the time and
+        // the own word.
+        auto battleState = [now] {
+            return std::to_string(gnHP(0)) + "\t" + std::to_string(gnHP(1)) + "\t" +
+                   std::to_string(gnRoundWin(0)) + "\t" + std::to_string(gnRoundWin(1)) + "\t" +
+                   std::to_string(gnTurn) + "\t" + std::to_string(now) + "\t" +
+                   frmMAIN->lblEXNAME(0).Caption();
+        };
         if (dueled && gnMode == MODE_TITLE) {
             ended = true;
-            appendLine(reportFile,
-                       "end\t" + std::to_string(gnHP(0)) + "\t" + std::to_string(gnHP(1)) + "\t" +
-                           std::to_string(gnRoundWin(0)) + "\t" + std::to_string(gnRoundWin(1)));
+            appendLine(reportFile, "end\t" + battleState());
             gnMode = MODE_END;
             return;
+        }
+        if (gnTypist == TYPIST_REMOTE) {
+            int state = int(NetLinkState());
+            if (state != lastState)
+                appendLine(reportFile, "net\t" + std::to_string(state) + "\t" + battleState());
+            lastState = state;
+            if (gnHP(0) != lastHP[0] || gnHP(1) != lastHP[1])
+                appendLine(reportFile, "hp\t" + std::to_string(state) + "\t" + battleState());
+            lastHP[0] = gnHP(0), lastHP[1] = gnHP(1);
         }
         tFrmMAIN& m = *frmMAIN;
         // The host's options rule: one round of 10 hit points keeps the battle short.
@@ -131,7 +153,13 @@ TEST_CHILD(DuelPlayer) {
             return;
         }
         // Elsewhere: Enter every half second (the select, the winner's message); the menu
-        // after the battle is answered "もどる".
+        // after the battle is answered "もどる". Enter is held until the next tick, as a
+        // person's is: the winner's message looks at the key while it is down.
+        static bool enterDown = false;
+        if (enterDown) {
+            SimulateKeyUp(m.form, KEY_RETURN);
+            enterDown = false;
+        }
         if (now < nextEnter) return;
         nextEnter = now + 0.5;
         auto row = [&m](const std::string& caption) -> int16_t {
@@ -139,8 +167,11 @@ TEST_CHILD(DuelPlayer) {
                 if (m.lblPIC(i).Visible() && m.lblPIC(i).Caption() == caption) return i;
             return -1;
         };
-        static bool joined = false;
+        static bool joined = false, inLobby = false;
         if (m.PIC(0).Visible()) {
+            bool lobby = row("ホストになる") >= 0;
+            if (lobby && !inLobby && dueled) appendLine(reportFile, "lobby");
+            inLobby = lobby;
             if (viaLan && !joined && row("ネット対戦") >= 0) {
                 gnMouseIndex = row("ネット対戦");
             } else if (viaLan && !joined && row("LANのホストに参加") >= 0) {
@@ -156,7 +187,7 @@ TEST_CHILD(DuelPlayer) {
             }
         }
         SimulateKeyDown(m.form, KEY_RETURN);
-        SimulateKeyUp(m.form, KEY_RETURN);
+        enterDown = true;
     };
     player.SetEnabled(true);
     Main(); // ends the process through EndProgram
@@ -188,13 +219,15 @@ struct DuelRun : GameTest {
         return s;
     }
     // Waits for the child's end, bounded; false (and the child killed) when it hangs.
-    bool finished(Side& s) {
+    // `meanwhile` runs about every millisecond while it waits.
+    bool finished(Side& s, const std::function<void()>& meanwhile = {}) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(HANG_SECONDS);
         int status = 0;
         while (std::chrono::steady_clock::now() < until) {
             if (waitpid(s.pid, &status, WNOHANG) == s.pid)
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (meanwhile) meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(meanwhile ? 1 : 50));
         }
         kill(s.pid, SIGKILL);
         waitpid(s.pid, &status, 0);
@@ -207,23 +240,29 @@ struct DuelRun : GameTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Side guest = start("guest", guestArgs, 0.25);
         bool hostDone = finished(host), guestDone = finished(guest);
-        std::string hr = host.report(), gr = guest.report();
-        EXPECT_TRUE(hostDone) << hr;
-        EXPECT_TRUE(guestDone) << gr;
+        EXPECT_TRUE(hostDone) << host.report();
+        EXPECT_TRUE(guestDone) << guest.report();
         ASSERT_TRUE(hostDone && guestDone);
+        expectTheSameBattle(host, guest);
+    }
+    // Both sides agree that the fast host won, with no message box, and each wrote its line.
+    static void expectTheSameBattle(const Side& host, const Side& guest) {
+        std::string hr = host.report(), gr = guest.report();
         // No message box on either side.
         EXPECT_EQ(hr.find("box\t"), std::string::npos) << hr;
         EXPECT_EQ(gr.find("box\t"), std::string::npos) << gr;
         // Each draws itself on the left: HP and rounds won, seen the same way round by both.
-        int h[4], g[4];
+        // And both played as many exchanges.
+        int h[5], g[5];
         ASSERT_NE(hr.find("end\t"), std::string::npos) << hr;
         ASSERT_NE(gr.find("end\t"), std::string::npos) << gr;
-        ASSERT_EQ(std::sscanf(hr.c_str() + hr.find("end\t"), "end\t%d\t%d\t%d\t%d", &h[0], &h[1],
-                              &h[2], &h[3]),
-                  4);
-        ASSERT_EQ(std::sscanf(gr.c_str() + gr.find("end\t"), "end\t%d\t%d\t%d\t%d", &g[0], &g[1],
-                              &g[2], &g[3]),
-                  4);
+        ASSERT_EQ(std::sscanf(hr.c_str() + hr.find("end\t"), "end\t%d\t%d\t%d\t%d\t%d", &h[0],
+                              &h[1], &h[2], &h[3], &h[4]),
+                  5);
+        ASSERT_EQ(std::sscanf(gr.c_str() + gr.find("end\t"), "end\t%d\t%d\t%d\t%d\t%d", &g[0],
+                              &g[1], &g[2], &g[3], &g[4]),
+                  5);
+        EXPECT_EQ(h[4], g[4]);
         EXPECT_EQ(h[1], 0);
         EXPECT_GT(h[0], 0);
         EXPECT_EQ(g[0], h[1]);
@@ -295,4 +334,135 @@ TEST_F(DuelRun, AGuestGoneInTheBattleIsToldOnceAndNothingIsWritten) {
     EXPECT_NE(box, std::string::npos) << hr;
     EXPECT_EQ(hr.find("box\t", box + 1), std::string::npos) << hr; // once, and nothing else
     EXPECT_EQ(host.history(), "");
+}
+
+namespace {
+// The report's lines, each split at its tabs (its kind first).
+std::vector<std::vector<std::string>> splitLines(const std::string& report) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+        if (!f.empty()) out.push_back(f);
+    }
+    return out;
+}
+// The report's lines of one kind, the kind dropped.
+std::vector<std::vector<std::string>> linesOf(const std::string& report, const std::string& kind) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& f : splitLines(report))
+        if (f[0] == kind) out.emplace_back(f.begin() + 1, f.end());
+    return out;
+}
+
+// A duel as in DuelRun with the guest's link through the tests' forwarder (no delay, no loss),
+// pumped while the test waits. Once the host's screen has shown the words of its second
+// exchange for 0.15 s the way goes silent, both ways, for `outageSeconds`.
+struct DuelOutage : DuelRun {
+    Side host, guest;
+    bool hostDone = false, guestDone = false, outageStarted = false;
+
+    void duelWithOutage(int portNo, double outageSeconds) {
+        std::string p = port(portNo);
+        host = start("host", "--host " + p, 0.03);
+        Impair fwd(uint16_t(std::stoi(p)), 99);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        guest = start("guest", "--join 127.0.0.1:" + std::to_string(fwd.port()), 0.25);
+        auto lastLook = std::chrono::steady_clock::now();
+        auto meanwhile = [&] {
+            fwd.pump();
+            auto now = std::chrono::steady_clock::now();
+            if (outageStarted || now - lastLook < std::chrono::milliseconds(20)) return;
+            lastLook = now;
+            if (linesOf(host.report(), "word").size() >= 2) {
+                fwd.outage(0.15, outageSeconds);
+                outageStarted = true;
+            }
+        };
+        hostDone = finished(host, meanwhile);
+        guestDone = finished(guest, meanwhile);
+    }
+};
+
+// The link's states as the children report them (int(NetState)).
+const std::string CONNECTED = std::to_string(int(NetState::Connected));
+const std::string RECONNECTING = std::to_string(int(NetState::Reconnecting));
+} // namespace
+
+// The way goes silent for 2.5 s in the middle of an exchange and comes back: each side sees
+// its link drop and resume, the battle goes on from the same exchange with nothing decided
+// while the link was down, and both end agreeing on the battle, with no message box.
+TEST_F(DuelOutage, ABattleResumesWhereItWasWhenTheLinkComesBack) {
+    ASSERT_TRUE(DemoFolderWritten());
+    duelWithOutage(4, 2.5);
+    EXPECT_TRUE(outageStarted);
+    EXPECT_TRUE(hostDone) << host.report();
+    EXPECT_TRUE(guestDone) << guest.report();
+    ASSERT_TRUE(hostDone && guestDone);
+    // net and hp lines: the link's state, HP of each side, rounds won of each, the exchange
+    // of the round, the time (and the own word). Each exchange's HP as it stood at its end.
+    std::map<int, std::pair<std::string, std::string>> hpAfter[2];
+    for (int side = 0; side <= 1; ++side) {
+        std::string r = (side == 0 ? host : guest).report();
+        SCOPED_TRACE(side == 0 ? "host" : "guest");
+        // The longest time the link was down (a blip under load may come and go at once).
+        std::vector<std::string> dropped, resumed, down;
+        double longest = -1;
+        int decidedWhileDown = 0, decidedInLongest = 0;
+        for (const auto& f : splitLines(r)) {
+            if (f.size() < 8 || (f[0] != "net" && f[0] != "hp")) continue;
+            hpAfter[side][std::stoi(f[6])] = {f[2], f[3]};
+            if (f[0] == "hp" && !down.empty()) ++decidedWhileDown;
+            if (f[0] != "net") continue;
+            if (f[1] == RECONNECTING && down.empty()) down = f, decidedWhileDown = 0;
+            if (f[1] == CONNECTED && !down.empty()) {
+                double lasted = std::stod(f[7]) - std::stod(down[7]);
+                if (lasted > longest)
+                    longest = lasted, dropped = down, resumed = f,
+                    decidedInLongest = decidedWhileDown;
+                down.clear();
+            }
+        }
+        ASSERT_FALSE(dropped.empty()) << r;
+        EXPECT_GT(longest, 0.5) << r; // the outage, not a blip
+        // Nothing was decided while the link was down, and the battle came back in the same
+        // exchange with the same stars (rounds won).
+        EXPECT_EQ(decidedInLongest, 0) << r;
+        for (size_t i = 4; i <= 6; ++i) EXPECT_EQ(dropped[i], resumed[i]) << i << "\n" << r;
+        EXPECT_NE(dropped[6], "0") << r; // in the battle's exchanges, not before them
+    }
+    // Every exchange ended with the same HP on both screens (each draws itself on the left).
+    EXPECT_EQ(hpAfter[0].size(), hpAfter[1].size());
+    for (const auto& [turn, hp] : hpAfter[0]) {
+        ASSERT_TRUE(hpAfter[1].count(turn)) << turn;
+        EXPECT_EQ(hp.first, hpAfter[1][turn].second) << turn;
+        EXPECT_EQ(hp.second, hpAfter[1][turn].first) << turn;
+    }
+    expectTheSameBattle(host, guest);
+}
+
+// The way goes silent for good in the middle of an exchange: each side tells its player
+// "通信が切れました" once and nothing else, goes back to the lobby, and writes no history line
+// for the battle it could not finish.
+TEST_F(DuelOutage, ALinkThatStaysAwayIsToldOnceOnBothSidesAndNothingIsWritten) {
+    ASSERT_TRUE(DemoFolderWritten());
+    duelWithOutage(5, 60);
+    EXPECT_TRUE(outageStarted);
+    EXPECT_TRUE(hostDone) << host.report();
+    EXPECT_TRUE(guestDone) << guest.report();
+    for (const Side* s : {&host, &guest}) {
+        std::string r = s->report();
+        SCOPED_TRACE(s == &host ? "host" : "guest");
+        auto boxes = linesOf(r, "box");
+        ASSERT_EQ(boxes.size(), 1u) << r;
+        EXPECT_EQ(boxes[0][0], "通信が切れました") << r;
+        // Back in the lobby after the box.
+        size_t box = r.find("box\t"), lobby = r.find("lobby\n");
+        EXPECT_NE(lobby, std::string::npos) << r;
+        EXPECT_GT(lobby, box) << r;
+        EXPECT_FALSE(linesOf(r, "word").empty()) << r; // lost in the battle, not before it
+        EXPECT_EQ(s->history(), "");
+    }
 }
