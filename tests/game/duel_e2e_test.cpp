@@ -20,6 +20,7 @@
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
 #include "tests/net/Impair.h"
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -28,7 +29,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -51,7 +54,8 @@ std::string readAll(const fs::path& p) {
 // One side: the whole game with a typist who types the word under its own side a key every
 // KEYDUEL_DUEL_PACE seconds and presses Enter, decides the select, and after the battle
 // chooses "もどる"; back at the title it ends the game. KEYDUEL_DUEL_ARGS are its duel options;
-// without them it goes from the title through the lobby's LAN list to the host named "host".
+// without them it goes from the title through the lobby's LAN list to the host named
+// KEYDUEL_DUEL_LAN_HOST.
 // Its report: every message box, every word shown, the battle's state whenever the link's
 // state or the HP change ("net" and "hp" lines), the lobby's menu once it is back there, and
 // the end.
@@ -61,7 +65,8 @@ TEST_CHILD(DuelPlayer) {
     const char* report = std::getenv("KEYDUEL_DUEL_REPORT");
     const char* pace = std::getenv("KEYDUEL_DUEL_PACE");
     const char* home = std::getenv("KEYDUEL_DUEL_HOME");
-    if (!(name && args && report && pace && home)) return 2;
+    const char* lanHostName = std::getenv("KEYDUEL_DUEL_LAN_HOST");
+    if (!(name && args && report && pace && home && lanHostName)) return 2;
     // The test program gave the child settings of its own: this side's homes instead.
     setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
@@ -82,6 +87,7 @@ TEST_CHILD(DuelPlayer) {
     static bool viaLan = gtDuelStart.nHow == DUEL_LOBBY;
     static std::string reportFile = report;
     static double keySeconds = std::atof(pace);
+    static std::string lanHost = lanHostName;
     SetMsgBoxResponder([](const MsgBoxCall& c) {
         appendLine(reportFile, "box\t" + c.text + "\t" + std::to_string(NetNowMicros()) + "\t" +
                                    NetLostReason());
@@ -132,10 +138,13 @@ TEST_CHILD(DuelPlayer) {
         if (gnTypist == TYPIST_REMOTE) {
             const std::string shown = m.lblEXNAME(0).Caption();
             if (shown.empty() || m.txtINPUT(0).Locked()) return;
+            // Each word as it shows, with the exchange of the round it shows in.
+            static int16_t wordTurn = -1;
+            if (shown != word || gnTurn != wordTurn)
+                appendLine(reportFile, "word\t" + shown + "\t" + std::to_string(NetNowMicros()) +
+                                           "\t" + std::to_string(gnTurn));
+            wordTurn = gnTurn;
             if (shown != word || m.txtINPUT(0).Text().empty()) {
-                if (shown != word)
-                    appendLine(reportFile,
-                               "word\t" + shown + "\t" + std::to_string(NetNowMicros()));
                 word = shown;
                 romaji = KanaToRomaji(shown);
                 typed = m.txtINPUT(0).Text().empty() ? 0 : typed;
@@ -179,8 +188,8 @@ TEST_CHILD(DuelPlayer) {
             } else if (viaLan && !joined && row("もどる") >= 0 && row("ホストになる") < 0 &&
                        row("もう一戦") < 0) {
                 // The LAN list: the host once it is heard.
-                if (row("host") < 0) return;
-                gnMouseIndex = row("host");
+                if (row(lanHost) < 0) return;
+                gnMouseIndex = row(lanHost);
                 joined = true;
             } else if (row("もどる") >= 0) {
                 gnMouseIndex = row("もどる");
@@ -198,20 +207,25 @@ namespace {
 struct Side {
     pid_t pid = 0;
     fs::path home;
+    std::string name; // the player's, of this test's run alone (the LAN list is the machine's)
     std::string report() const { return readAll(home / "report.txt"); }
     std::string history() const { return readAll(home / "data/keyduel/history.tsv"); }
 };
 
 struct DuelRun : GameTest {
     TempDir root;
-    Side start(const std::string& name, const std::string& args, double pace) {
+    // One side, its player named `who` and the test's process number.
+    Side start(const std::string& who, const std::string& args, double pace) {
         Side s;
-        s.home = root.path / name;
+        s.home = root.path / who;
+        s.name = who + "-" + std::to_string(getpid());
+        std::string lanHost = "host-" + std::to_string(getpid());
         fs::create_directories(s.home / "config");
         fs::create_directories(s.home / "data");
         s.pid = StartTestChild("DuelPlayer", [&] {
             setenv("KEYDUEL_DUEL_HOME", s.home.c_str(), 1);
-            setenv("KEYDUEL_DUEL_NAME", name.c_str(), 1);
+            setenv("KEYDUEL_DUEL_NAME", s.name.c_str(), 1);
+            setenv("KEYDUEL_DUEL_LAN_HOST", lanHost.c_str(), 1);
             setenv("KEYDUEL_DUEL_ARGS", args.c_str(), 1);
             setenv("KEYDUEL_DUEL_REPORT", (s.home / "report.txt").c_str(), 1);
             setenv("KEYDUEL_DUEL_PACE", std::to_string(pace).c_str(), 1);
@@ -233,7 +247,7 @@ struct DuelRun : GameTest {
         waitpid(s.pid, &status, 0);
         return false;
     }
-    // A duel of a fast typist named "host" and a slow one named "guest", each side started
+    // A duel of a fast typist, the host, and a slow one, the guest, each side started
     // with its options; both must agree that the fast one won.
     void duel(const std::string& hostArgs, const std::string& guestArgs) {
         Side host = start("host", hostArgs, 0.03);
@@ -273,30 +287,40 @@ struct DuelRun : GameTest {
         EXPECT_EQ(g[3], 1);
         // The history lines: the other player's name and the result.
         std::string hh = host.history(), gh = guest.history();
-        EXPECT_NE(hh.find("\tguest\t"), std::string::npos) << hh;
+        EXPECT_NE(hh.find("\t" + guest.name + "\t"), std::string::npos) << hh;
         EXPECT_NE(hh.find("\tWIN\t"), std::string::npos) << hh;
-        EXPECT_NE(gh.find("\thost\t"), std::string::npos) << gh;
+        EXPECT_NE(gh.find("\t" + host.name + "\t"), std::string::npos) << gh;
         EXPECT_NE(gh.find("\tLOSE\t"), std::string::npos) << gh;
     }
-    // A port of the loopback for this run.
-    static std::string port(int k) { return std::to_string(46000 + (getpid() * 3 + k) % 1500); }
+    // A UDP port that nobody uses at the moment (the system's pick), for this run.
+    static std::string port() {
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        socklen_t n = sizeof a;
+        bind(fd, reinterpret_cast<sockaddr*>(&a), n);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        close(fd);
+        return std::to_string(ntohs(a.sin_port));
+    }
 };
 } // namespace
 
 TEST_F(DuelRun, ByAddress) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string p = port(0);
+    std::string p = port();
     duel("--host " + p, "--join 127.0.0.1:" + p);
 }
 
 TEST_F(DuelRun, ThroughTheLanList) {
     ASSERT_TRUE(DemoFolderWritten());
-    duel("--host " + port(1), "");
+    duel("--host " + port(), "");
 }
 
 TEST_F(DuelRun, ThroughARelayByRoomCode) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string relayPort = port(2);
+    std::string relayPort = port();
     pid_t relay = fork();
     if (relay == 0) {
         std::string bin = std::string(KEYDUEL_BIN_DIR) + "/tools/relay/keyduel-relay";
@@ -316,7 +340,7 @@ TEST_F(DuelRun, ThroughARelayByRoomCode) {
 
 TEST_F(DuelRun, AGuestGoneInTheBattleIsToldOnceAndNothingIsWritten) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string p = port(3);
+    std::string p = port();
     Side host = start("host", "--host " + p, 0.03);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Side guest = start("guest", "--join 127.0.0.1:" + p, 0.25);
@@ -358,14 +382,14 @@ std::vector<std::vector<std::string>> linesOf(const std::string& report, const s
 }
 
 // A duel as in DuelRun with the guest's link through the tests' forwarder (no delay, no loss),
-// pumped while the test waits. Once the host's screen has shown the words of its second
-// exchange for 0.15 s the way goes silent, both ways, for `outageSeconds`.
+// pumped while the test waits. 0.15 s after the host's screen has shown the words of the
+// round's second exchange the way goes silent, both ways, for `outageSeconds`.
 struct DuelOutage : DuelRun {
     Side host, guest;
     bool hostDone = false, guestDone = false, outageStarted = false;
 
-    void duelWithOutage(int portNo, double outageSeconds) {
-        std::string p = port(portNo);
+    void duelWithOutage(double outageSeconds) {
+        std::string p = port();
         host = start("host", "--host " + p, 0.03);
         Impair fwd(uint16_t(std::stoi(p)), 99);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -376,7 +400,8 @@ struct DuelOutage : DuelRun {
             auto now = std::chrono::steady_clock::now();
             if (outageStarted || now - lastLook < std::chrono::milliseconds(20)) return;
             lastLook = now;
-            if (linesOf(host.report(), "word").size() >= 2) {
+            auto words = linesOf(host.report(), "word");
+            if (!words.empty() && words.back().size() >= 3 && std::stoi(words.back()[2]) >= 2) {
                 fwd.outage(0.15, outageSeconds);
                 outageStarted = true;
             }
@@ -396,7 +421,7 @@ const std::string RECONNECTING = std::to_string(int(NetState::Reconnecting));
 // while the link was down, and both end agreeing on the battle, with no message box.
 TEST_F(DuelOutage, ABattleResumesWhereItWasWhenTheLinkComesBack) {
     ASSERT_TRUE(DemoFolderWritten());
-    duelWithOutage(4, 2.5);
+    duelWithOutage(2.5);
     EXPECT_TRUE(outageStarted);
     EXPECT_TRUE(hostDone) << host.report();
     EXPECT_TRUE(guestDone) << guest.report();
@@ -448,7 +473,7 @@ TEST_F(DuelOutage, ABattleResumesWhereItWasWhenTheLinkComesBack) {
 // for the battle it could not finish.
 TEST_F(DuelOutage, ALinkThatStaysAwayIsToldOnceOnBothSidesAndNothingIsWritten) {
     ASSERT_TRUE(DemoFolderWritten());
-    duelWithOutage(5, 60);
+    duelWithOutage(60);
     EXPECT_TRUE(outageStarted);
     EXPECT_TRUE(hostDone) << host.report();
     EXPECT_TRUE(guestDone) << guest.report();
