@@ -20,7 +20,7 @@
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
 #include "tests/net/Impair.h"
-#include <arpa/inet.h>
+#include "tests/net/NetTest.h"
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -29,9 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -292,18 +290,7 @@ struct DuelRun : GameTest {
         EXPECT_NE(gh.find("\t" + host.name + "\t"), std::string::npos) << gh;
         EXPECT_NE(gh.find("\tLOSE\t"), std::string::npos) << gh;
     }
-    // A UDP port that nobody uses at the moment (the system's pick), for this run.
-    static std::string port() {
-        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_ANY);
-        socklen_t n = sizeof a;
-        bind(fd, reinterpret_cast<sockaddr*>(&a), n);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-        close(fd);
-        return std::to_string(ntohs(a.sin_port));
-    }
+    static std::string port() { return std::to_string(FreeUdpPort()); }
 };
 } // namespace
 

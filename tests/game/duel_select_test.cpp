@@ -22,26 +22,10 @@
 #include "tests/ConfigScope.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
-#include <arpa/inet.h>
+#include "tests/net/NetTest.h"
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-// A UDP port of the loopback that nobody uses at the moment.
-uint16_t freePort() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // Every pixel of a layer.
 std::vector<int64_t> pixels(int16_t layer) {
@@ -141,7 +125,7 @@ TEST_F(DuelSelect, TheGuestsChoiceShowsWhenItArrivesAndTheBattleUsesIt) {
     for (bool guestFirst : {true, false}) {
         SCOPED_TRACE(guestFirst ? "the guest chooses first" : "this player chooses first");
         NetLink_Reset();
-        uint16_t port = freePort();
+        uint16_t port = FreeUdpPort();
         gtDuelStart = tDuelStart{};
         gtDuelStart.nHow = DUEL_HOST;
         gtDuelStart.nPort = port;
