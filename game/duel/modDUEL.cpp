@@ -49,15 +49,27 @@ struct tInbox {
 };
 tInbox inbox;
 
+// In the select (and its wait for the other's choice): the link timer takes what arrives,
+// so that the other's card shows as soon as it comes, and the card is drawn once.
+bool selecting = false;
+bool theirCardShown = false;
+
 uint16_t exchangeNo = 0; // the exchange on show, as the host numbers them
 tStreamEntry peerEntry;  // the guest's view of the host's typing, for the right-hand box
 int64_t peerShowAt = 0;  // host time the guest's words appeared
 bool lostShown = false;
 
+void pump();
+void showTheirChoice();
+
 void startLinkTimer() {
     if (linkTimer) return;
     linkTimer = std::make_unique<Timer>(5);
-    linkTimer->onTimer = [] { NetService(0); };
+    linkTimer->onTimer = [] {
+        if (!selecting) return NetService(0);
+        pump();
+        showTheirChoice();
+    };
     linkTimer->SetEnabled(true);
 }
 
@@ -304,11 +316,21 @@ void linkGone() {
     endLink();
 }
 
-// Both pick their fighter, each on their own panel; the other's card appears when it arrives.
+// The other player's choice on its panel (slot 1: each screen draws its own player on the
+// left), once it has arrived. Until then that panel stays hidden.
+void showTheirChoice() {
+    if (theirCardShown || !inbox.select) return;
+    theirCardShown = true;
+    ShowChrCard(1, inbox.select->nChr, inbox.select->nSkill);
+}
+
+// Both pick their fighter, each on their own panel; the other's card appears when it arrives,
+// while this player still chooses or waits.
 // False when the link is lost or the window closes.
 bool selectBoth() {
     inbox.select.reset();
     inbox.start.reset();
+    theirCardShown = false;
     SetSelectPanel();
     LoadSE(1, "WAV\\SE0003.WAV");
     PlayMusic(3);
@@ -316,8 +338,12 @@ bool selectBoth() {
     kinds(0) = KIND_HUMAN;
     kinds(1) = KIND_COURSE;
     ClearKey();
+    selecting = true;
     SelectLoop(kinds);
-    if (gnMode == MODE_END || linkLost()) return false;
+    if (gnMode == MODE_END || linkLost()) {
+        selecting = false;
+        return false;
+    }
     NetSelect mine;
     mine.nChr = gnSlotChr(0);
     mine.nVar = gnSlotVar(0);
@@ -326,6 +352,8 @@ bool selectBoth() {
     NetService(0);
     LobbyStatus("相手の選択を待っています");
     bool ok = waitFor([] { return inbox.select.has_value(); });
+    if (ok) showTheirChoice();
+    selecting = false;
     LobbyStatus("");
     StopSE(1);
     StopMidi();
@@ -588,6 +616,8 @@ void modDUEL_Reset() {
     gtDuelStart = tDuelStart{};
     linkTimer.reset();
     inbox = tInbox{};
+    selecting = false;
+    theirCardShown = false;
     exchangeNo = 0;
     peerEntry = tStreamEntry{};
     peerShowAt = 0;

@@ -38,3 +38,6 @@ void SetSelectPanel(std::optional<bool> show = std::nullopt,
 void ShowSelectPanel(bool show);
 // Draws player `player`'s card of character chr with skill `skill`.
 void PutChrCard(int16_t player, int16_t chr, int16_t skill);
+// Draws that card and shows that player's panel alone, as it looks when a person picks the
+// card there: for a choice made elsewhere (the other machine's player of a duel).
+void ShowChrCard(int16_t player, int16_t chr, int16_t skill);

@@ -49,6 +49,11 @@ PictureBox& panelLayer(int16_t player, PanelLayer layer) {
     return frmMAIN->PIC(10 * player + layer);
 }
 
+// Shows or hides one player's panel as it is drawn.
+void showPanel(int16_t player, bool show) {
+    for (const PanelPart& part : PANEL) panelLayer(player, part.layer).SetVisible(show);
+}
+
 // A text cell at size 9 holding one line.
 void putTextCell(PictureBox& pic, const std::string& text) {
     InitTextCell(pic, 9);
@@ -85,8 +90,12 @@ void SetSelectPanel(std::optional<bool> show, std::optional<bool> keep) {
 }
 
 void ShowSelectPanel(bool show) {
-    for (int16_t p = 0; p <= 1; ++p)
-        for (const PanelPart& part : PANEL) panelLayer(p, part.layer).SetVisible(show);
+    for (int16_t p = 0; p <= 1; ++p) showPanel(p, show);
+}
+
+void ShowChrCard(int16_t player, int16_t chr, int16_t skill) {
+    PutChrCard(player, chr, skill);
+    showPanel(player, true);
 }
 
 void PutChrCard(int16_t player, int16_t chr, int16_t skill) {

@@ -19,12 +19,16 @@
 #include "tests/ChildProcess.h"
 #include "tests/DemoFolder.h"
 #include "tests/GameTest.h"
+#include "tests/net/Impair.h"
+#include "tests/net/NetTest.h"
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -48,14 +52,19 @@ std::string readAll(const fs::path& p) {
 // One side: the whole game with a typist who types the word under its own side a key every
 // KEYDUEL_DUEL_PACE seconds and presses Enter, decides the select, and after the battle
 // chooses "もどる"; back at the title it ends the game. KEYDUEL_DUEL_ARGS are its duel options;
-// without them it goes from the title through the lobby's LAN list to the host named "host".
+// without them it goes from the title through the lobby's LAN list to the host named
+// KEYDUEL_DUEL_LAN_HOST.
+// Its report: every message box, every word shown, the battle's state whenever the link's
+// state or the HP change ("net" and "hp" lines), the lobby's menu once it is back there, and
+// the end.
 TEST_CHILD(DuelPlayer) {
     const char* name = std::getenv("KEYDUEL_DUEL_NAME");
     const char* args = std::getenv("KEYDUEL_DUEL_ARGS");
     const char* report = std::getenv("KEYDUEL_DUEL_REPORT");
     const char* pace = std::getenv("KEYDUEL_DUEL_PACE");
     const char* home = std::getenv("KEYDUEL_DUEL_HOME");
-    if (!(name && args && report && pace && home)) return 2;
+    const char* lanHostName = std::getenv("KEYDUEL_DUEL_LAN_HOST");
+    if (!(name && args && report && pace && home && lanHostName)) return 2;
     // The test program gave the child settings of its own: this side's homes instead.
     setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
@@ -76,6 +85,7 @@ TEST_CHILD(DuelPlayer) {
     static bool viaLan = gtDuelStart.nHow == DUEL_LOBBY;
     static std::string reportFile = report;
     static double keySeconds = std::atof(pace);
+    static std::string lanHost = lanHostName;
     SetMsgBoxResponder([](const MsgBoxCall& c) {
         appendLine(reportFile, "box\t" + c.text + "\t" + std::to_string(NetNowMicros()) + "\t" +
                                    NetLostReason());
@@ -90,16 +100,32 @@ TEST_CHILD(DuelPlayer) {
         static double nextKey = 0, nextEnter = 0;
         static std::string word, romaji;
         static size_t typed = 0;
+        static int lastState = -1, lastHP[2] = {-1, -1};
         if (!frmMAIN || ended) return;
         double now = SteadySeconds();
         if (gnMode == MODE_DUEL) dueled = true;
+        // The battle as it stands: HP, rounds won, the exchange of the round, the time and
+        // the own word.
+        auto battleState = [now] {
+            return std::to_string(gnHP(0)) + "\t" + std::to_string(gnHP(1)) + "\t" +
+                   std::to_string(gnRoundWin(0)) + "\t" + std::to_string(gnRoundWin(1)) + "\t" +
+                   std::to_string(gnTurn) + "\t" + std::to_string(now) + "\t" +
+                   frmMAIN->lblEXNAME(0).Caption();
+        };
         if (dueled && gnMode == MODE_TITLE) {
             ended = true;
-            appendLine(reportFile,
-                       "end\t" + std::to_string(gnHP(0)) + "\t" + std::to_string(gnHP(1)) + "\t" +
-                           std::to_string(gnRoundWin(0)) + "\t" + std::to_string(gnRoundWin(1)));
+            appendLine(reportFile, "end\t" + battleState());
             gnMode = MODE_END;
             return;
+        }
+        if (gnTypist == TYPIST_REMOTE) {
+            int state = int(NetLinkState());
+            if (state != lastState)
+                appendLine(reportFile, "net\t" + std::to_string(state) + "\t" + battleState());
+            lastState = state;
+            if (gnHP(0) != lastHP[0] || gnHP(1) != lastHP[1])
+                appendLine(reportFile, "hp\t" + std::to_string(state) + "\t" + battleState());
+            lastHP[0] = gnHP(0), lastHP[1] = gnHP(1);
         }
         tFrmMAIN& m = *frmMAIN;
         // The host's options rule: one round of 10 hit points keeps the battle short.
@@ -110,10 +136,13 @@ TEST_CHILD(DuelPlayer) {
         if (gnTypist == TYPIST_REMOTE) {
             const std::string shown = m.lblEXNAME(0).Caption();
             if (shown.empty() || m.txtINPUT(0).Locked()) return;
+            // Each word as it shows, with the exchange of the round it shows in.
+            static int16_t wordTurn = -1;
+            if (shown != word || gnTurn != wordTurn)
+                appendLine(reportFile, "word\t" + shown + "\t" + std::to_string(NetNowMicros()) +
+                                           "\t" + std::to_string(gnTurn));
+            wordTurn = gnTurn;
             if (shown != word || m.txtINPUT(0).Text().empty()) {
-                if (shown != word)
-                    appendLine(reportFile,
-                               "word\t" + shown + "\t" + std::to_string(NetNowMicros()));
                 word = shown;
                 romaji = KanaToRomaji(shown);
                 typed = m.txtINPUT(0).Text().empty() ? 0 : typed;
@@ -131,7 +160,13 @@ TEST_CHILD(DuelPlayer) {
             return;
         }
         // Elsewhere: Enter every half second (the select, the winner's message); the menu
-        // after the battle is answered "もどる".
+        // after the battle is answered "もどる". Enter is held until the next tick, as a
+        // person's is: the winner's message looks at the key while it is down.
+        static bool enterDown = false;
+        if (enterDown) {
+            SimulateKeyUp(m.form, KEY_RETURN);
+            enterDown = false;
+        }
         if (now < nextEnter) return;
         nextEnter = now + 0.5;
         auto row = [&m](const std::string& caption) -> int16_t {
@@ -139,8 +174,11 @@ TEST_CHILD(DuelPlayer) {
                 if (m.lblPIC(i).Visible() && m.lblPIC(i).Caption() == caption) return i;
             return -1;
         };
-        static bool joined = false;
+        static bool joined = false, inLobby = false;
         if (m.PIC(0).Visible()) {
+            bool lobby = row("ホストになる") >= 0;
+            if (lobby && !inLobby && dueled) appendLine(reportFile, "lobby");
+            inLobby = lobby;
             if (viaLan && !joined && row("ネット対戦") >= 0) {
                 gnMouseIndex = row("ネット対戦");
             } else if (viaLan && !joined && row("LANのホストに参加") >= 0) {
@@ -148,15 +186,15 @@ TEST_CHILD(DuelPlayer) {
             } else if (viaLan && !joined && row("もどる") >= 0 && row("ホストになる") < 0 &&
                        row("もう一戦") < 0) {
                 // The LAN list: the host once it is heard.
-                if (row("host") < 0) return;
-                gnMouseIndex = row("host");
+                if (row(lanHost) < 0) return;
+                gnMouseIndex = row(lanHost);
                 joined = true;
             } else if (row("もどる") >= 0) {
                 gnMouseIndex = row("もどる");
             }
         }
         SimulateKeyDown(m.form, KEY_RETURN);
-        SimulateKeyUp(m.form, KEY_RETURN);
+        enterDown = true;
     };
     player.SetEnabled(true);
     Main(); // ends the process through EndProgram
@@ -167,20 +205,25 @@ namespace {
 struct Side {
     pid_t pid = 0;
     fs::path home;
+    std::string name; // the player's, of this test's run alone (the LAN list is the machine's)
     std::string report() const { return readAll(home / "report.txt"); }
     std::string history() const { return readAll(home / "data/keyduel/history.tsv"); }
 };
 
 struct DuelRun : GameTest {
     TempDir root;
-    Side start(const std::string& name, const std::string& args, double pace) {
+    // One side, its player named `who` and the test's process number.
+    Side start(const std::string& who, const std::string& args, double pace) {
         Side s;
-        s.home = root.path / name;
+        s.home = root.path / who;
+        s.name = who + "-" + std::to_string(getpid());
+        std::string lanHost = "host-" + std::to_string(getpid());
         fs::create_directories(s.home / "config");
         fs::create_directories(s.home / "data");
         s.pid = StartTestChild("DuelPlayer", [&] {
             setenv("KEYDUEL_DUEL_HOME", s.home.c_str(), 1);
-            setenv("KEYDUEL_DUEL_NAME", name.c_str(), 1);
+            setenv("KEYDUEL_DUEL_NAME", s.name.c_str(), 1);
+            setenv("KEYDUEL_DUEL_LAN_HOST", lanHost.c_str(), 1);
             setenv("KEYDUEL_DUEL_ARGS", args.c_str(), 1);
             setenv("KEYDUEL_DUEL_REPORT", (s.home / "report.txt").c_str(), 1);
             setenv("KEYDUEL_DUEL_PACE", std::to_string(pace).c_str(), 1);
@@ -188,42 +231,50 @@ struct DuelRun : GameTest {
         return s;
     }
     // Waits for the child's end, bounded; false (and the child killed) when it hangs.
-    bool finished(Side& s) {
+    // `meanwhile` runs about every millisecond while it waits.
+    bool finished(Side& s, const std::function<void()>& meanwhile = {}) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(HANG_SECONDS);
         int status = 0;
         while (std::chrono::steady_clock::now() < until) {
             if (waitpid(s.pid, &status, WNOHANG) == s.pid)
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (meanwhile) meanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(meanwhile ? 1 : 50));
         }
         kill(s.pid, SIGKILL);
         waitpid(s.pid, &status, 0);
         return false;
     }
-    // A duel of a fast typist named "host" and a slow one named "guest", each side started
+    // A duel of a fast typist, the host, and a slow one, the guest, each side started
     // with its options; both must agree that the fast one won.
     void duel(const std::string& hostArgs, const std::string& guestArgs) {
         Side host = start("host", hostArgs, 0.03);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Side guest = start("guest", guestArgs, 0.25);
         bool hostDone = finished(host), guestDone = finished(guest);
-        std::string hr = host.report(), gr = guest.report();
-        EXPECT_TRUE(hostDone) << hr;
-        EXPECT_TRUE(guestDone) << gr;
+        EXPECT_TRUE(hostDone) << host.report();
+        EXPECT_TRUE(guestDone) << guest.report();
         ASSERT_TRUE(hostDone && guestDone);
+        expectTheSameBattle(host, guest);
+    }
+    // Both sides agree that the fast host won, with no message box, and each wrote its line.
+    static void expectTheSameBattle(const Side& host, const Side& guest) {
+        std::string hr = host.report(), gr = guest.report();
         // No message box on either side.
         EXPECT_EQ(hr.find("box\t"), std::string::npos) << hr;
         EXPECT_EQ(gr.find("box\t"), std::string::npos) << gr;
         // Each draws itself on the left: HP and rounds won, seen the same way round by both.
-        int h[4], g[4];
+        // And both played as many exchanges.
+        int h[5], g[5];
         ASSERT_NE(hr.find("end\t"), std::string::npos) << hr;
         ASSERT_NE(gr.find("end\t"), std::string::npos) << gr;
-        ASSERT_EQ(std::sscanf(hr.c_str() + hr.find("end\t"), "end\t%d\t%d\t%d\t%d", &h[0], &h[1],
-                              &h[2], &h[3]),
-                  4);
-        ASSERT_EQ(std::sscanf(gr.c_str() + gr.find("end\t"), "end\t%d\t%d\t%d\t%d", &g[0], &g[1],
-                              &g[2], &g[3]),
-                  4);
+        ASSERT_EQ(std::sscanf(hr.c_str() + hr.find("end\t"), "end\t%d\t%d\t%d\t%d\t%d", &h[0],
+                              &h[1], &h[2], &h[3], &h[4]),
+                  5);
+        ASSERT_EQ(std::sscanf(gr.c_str() + gr.find("end\t"), "end\t%d\t%d\t%d\t%d\t%d", &g[0],
+                              &g[1], &g[2], &g[3], &g[4]),
+                  5);
+        EXPECT_EQ(h[4], g[4]);
         EXPECT_EQ(h[1], 0);
         EXPECT_GT(h[0], 0);
         EXPECT_EQ(g[0], h[1]);
@@ -234,30 +285,29 @@ struct DuelRun : GameTest {
         EXPECT_EQ(g[3], 1);
         // The history lines: the other player's name and the result.
         std::string hh = host.history(), gh = guest.history();
-        EXPECT_NE(hh.find("\tguest\t"), std::string::npos) << hh;
+        EXPECT_NE(hh.find("\t" + guest.name + "\t"), std::string::npos) << hh;
         EXPECT_NE(hh.find("\tWIN\t"), std::string::npos) << hh;
-        EXPECT_NE(gh.find("\thost\t"), std::string::npos) << gh;
+        EXPECT_NE(gh.find("\t" + host.name + "\t"), std::string::npos) << gh;
         EXPECT_NE(gh.find("\tLOSE\t"), std::string::npos) << gh;
     }
-    // A port of the loopback for this run.
-    static std::string port(int k) { return std::to_string(46000 + (getpid() * 3 + k) % 1500); }
+    static std::string port() { return std::to_string(FreeUdpPort()); }
 };
 } // namespace
 
 TEST_F(DuelRun, ByAddress) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string p = port(0);
+    std::string p = port();
     duel("--host " + p, "--join 127.0.0.1:" + p);
 }
 
 TEST_F(DuelRun, ThroughTheLanList) {
     ASSERT_TRUE(DemoFolderWritten());
-    duel("--host " + port(1), "");
+    duel("--host " + port(), "");
 }
 
 TEST_F(DuelRun, ThroughARelayByRoomCode) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string relayPort = port(2);
+    std::string relayPort = port();
     pid_t relay = fork();
     if (relay == 0) {
         std::string bin = std::string(KEYDUEL_BIN_DIR) + "/tools/relay/keyduel-relay";
@@ -277,7 +327,7 @@ TEST_F(DuelRun, ThroughARelayByRoomCode) {
 
 TEST_F(DuelRun, AGuestGoneInTheBattleIsToldOnceAndNothingIsWritten) {
     ASSERT_TRUE(DemoFolderWritten());
-    std::string p = port(3);
+    std::string p = port();
     Side host = start("host", "--host " + p, 0.03);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Side guest = start("guest", "--join 127.0.0.1:" + p, 0.25);
@@ -295,4 +345,136 @@ TEST_F(DuelRun, AGuestGoneInTheBattleIsToldOnceAndNothingIsWritten) {
     EXPECT_NE(box, std::string::npos) << hr;
     EXPECT_EQ(hr.find("box\t", box + 1), std::string::npos) << hr; // once, and nothing else
     EXPECT_EQ(host.history(), "");
+}
+
+namespace {
+// The report's lines, each split at its tabs (its kind first).
+std::vector<std::vector<std::string>> splitLines(const std::string& report) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+        if (!f.empty()) out.push_back(f);
+    }
+    return out;
+}
+// The report's lines of one kind, the kind dropped.
+std::vector<std::vector<std::string>> linesOf(const std::string& report, const std::string& kind) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& f : splitLines(report))
+        if (f[0] == kind) out.emplace_back(f.begin() + 1, f.end());
+    return out;
+}
+
+// A duel as in DuelRun with the guest's link through the tests' forwarder (no delay, no loss),
+// pumped while the test waits. 0.15 s after the host's screen has shown the words of the
+// round's second exchange the way goes silent, both ways, for `outageSeconds`.
+struct DuelOutage : DuelRun {
+    Side host, guest;
+    bool hostDone = false, guestDone = false, outageStarted = false;
+
+    void duelWithOutage(double outageSeconds) {
+        std::string p = port();
+        host = start("host", "--host " + p, 0.03);
+        Impair fwd(uint16_t(std::stoi(p)), 99);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        guest = start("guest", "--join 127.0.0.1:" + std::to_string(fwd.port()), 0.25);
+        auto lastLook = std::chrono::steady_clock::now();
+        auto meanwhile = [&] {
+            fwd.pump();
+            auto now = std::chrono::steady_clock::now();
+            if (outageStarted || now - lastLook < std::chrono::milliseconds(20)) return;
+            lastLook = now;
+            auto words = linesOf(host.report(), "word");
+            if (!words.empty() && words.back().size() >= 3 && std::stoi(words.back()[2]) >= 2) {
+                fwd.outage(0.15, outageSeconds);
+                outageStarted = true;
+            }
+        };
+        hostDone = finished(host, meanwhile);
+        guestDone = finished(guest, meanwhile);
+    }
+};
+
+// The link's states as the children report them (int(NetState)).
+const std::string CONNECTED = std::to_string(int(NetState::Connected));
+const std::string RECONNECTING = std::to_string(int(NetState::Reconnecting));
+} // namespace
+
+// The way goes silent for 2.5 s in the middle of an exchange and comes back: each side sees
+// its link drop and resume, the battle goes on from the same exchange with nothing decided
+// while the link was down, and both end agreeing on the battle, with no message box.
+TEST_F(DuelOutage, ABattleResumesWhereItWasWhenTheLinkComesBack) {
+    ASSERT_TRUE(DemoFolderWritten());
+    duelWithOutage(2.5);
+    EXPECT_TRUE(outageStarted);
+    EXPECT_TRUE(hostDone) << host.report();
+    EXPECT_TRUE(guestDone) << guest.report();
+    ASSERT_TRUE(hostDone && guestDone);
+    // net and hp lines: the link's state, HP of each side, rounds won of each, the exchange
+    // of the round, the time (and the own word). Each exchange's HP as it stood at its end.
+    std::map<int, std::pair<std::string, std::string>> hpAfter[2];
+    for (int side = 0; side <= 1; ++side) {
+        std::string r = (side == 0 ? host : guest).report();
+        SCOPED_TRACE(side == 0 ? "host" : "guest");
+        // The longest time the link was down (a blip under load may come and go at once).
+        std::vector<std::string> dropped, resumed, down;
+        double longest = -1;
+        int decidedWhileDown = 0, decidedInLongest = 0;
+        for (const auto& f : splitLines(r)) {
+            if (f.size() < 8 || (f[0] != "net" && f[0] != "hp")) continue;
+            hpAfter[side][std::stoi(f[6])] = {f[2], f[3]};
+            if (f[0] == "hp" && !down.empty()) ++decidedWhileDown;
+            if (f[0] != "net") continue;
+            if (f[1] == RECONNECTING && down.empty()) down = f, decidedWhileDown = 0;
+            if (f[1] == CONNECTED && !down.empty()) {
+                double lasted = std::stod(f[7]) - std::stod(down[7]);
+                if (lasted > longest)
+                    longest = lasted, dropped = down, resumed = f,
+                    decidedInLongest = decidedWhileDown;
+                down.clear();
+            }
+        }
+        ASSERT_FALSE(dropped.empty()) << r;
+        EXPECT_GT(longest, 0.5) << r; // the outage, not a blip
+        // Nothing was decided while the link was down, and the battle came back in the same
+        // exchange with the same stars (rounds won).
+        EXPECT_EQ(decidedInLongest, 0) << r;
+        for (size_t i = 4; i <= 6; ++i) EXPECT_EQ(dropped[i], resumed[i]) << i << "\n" << r;
+        EXPECT_NE(dropped[6], "0") << r; // in the battle's exchanges, not before them
+    }
+    // Every exchange ended with the same HP on both screens (each draws itself on the left).
+    EXPECT_EQ(hpAfter[0].size(), hpAfter[1].size());
+    for (const auto& [turn, hp] : hpAfter[0]) {
+        ASSERT_TRUE(hpAfter[1].count(turn)) << turn;
+        EXPECT_EQ(hp.first, hpAfter[1][turn].second) << turn;
+        EXPECT_EQ(hp.second, hpAfter[1][turn].first) << turn;
+    }
+    expectTheSameBattle(host, guest);
+}
+
+// The way goes silent for good in the middle of an exchange: each side tells its player
+// "通信が切れました" once and nothing else, goes back to the lobby, and writes no history line
+// for the battle it could not finish.
+TEST_F(DuelOutage, ALinkThatStaysAwayIsToldOnceOnBothSidesAndNothingIsWritten) {
+    ASSERT_TRUE(DemoFolderWritten());
+    duelWithOutage(60);
+    EXPECT_TRUE(outageStarted);
+    EXPECT_TRUE(hostDone) << host.report();
+    EXPECT_TRUE(guestDone) << guest.report();
+    for (const Side* s : {&host, &guest}) {
+        std::string r = s->report();
+        SCOPED_TRACE(s == &host ? "host" : "guest");
+        auto boxes = linesOf(r, "box");
+        ASSERT_EQ(boxes.size(), 1u) << r;
+        EXPECT_EQ(boxes[0][0], "通信が切れました") << r;
+        // Back in the lobby after the box.
+        size_t box = r.find("box\t"), lobby = r.find("lobby\n");
+        EXPECT_NE(lobby, std::string::npos) << r;
+        EXPECT_GT(lobby, box) << r;
+        EXPECT_FALSE(linesOf(r, "word").empty()) << r; // lost in the battle, not before it
+        EXPECT_EQ(s->history(), "");
+    }
 }

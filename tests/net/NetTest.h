@@ -3,8 +3,26 @@
 #pragma once
 #include "GameTest.h"
 #include "net/NetLink.h"
+#include <arpa/inet.h>
 #include <chrono>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A UDP port that nobody uses at the moment (the system's pick), for a host that a test
+// starts on a port of its own choosing: a game, a child process.
+inline uint16_t FreeUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t n = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), n);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
 
 struct NetTest : GameTest {
     NetTest() { NetLink_Reset(); }
