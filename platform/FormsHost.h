@@ -10,12 +10,25 @@
 #include <set>
 #include <string>
 
+// A label's pixels as it last drew itself, alone, with what they were drawn from: a label
+// that lies over a picture is shown from them until one of these changes.
+struct LabelLook {
+    QImage img;
+    QString text;
+    QFont font;
+    qint64 palette = 0;
+    QSize size;
+    int alignment = 0, frame = 0, margin = 0, indent = 0;
+    bool enabled = false, active = false;
+};
+
 struct Widget {
     QWidget* q = nullptr;
     Control* control = nullptr;
     Form* form = nullptr;
     Surface* surface = nullptr;
     uint64_t shownGen = ~0ull;
+    LabelLook look;
     virtual ~Widget() = default;
 
     static int button(Qt::MouseButton b) {

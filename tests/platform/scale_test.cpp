@@ -178,6 +178,22 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
              s.Print("W");
          }},
         {"a cleared drawing", [&] { s.Cls(); }},
+        {"a box under the whole label", [&] { s.FillBox(5, 10, 35, 29, 0x808000); }},
+        {"the label's caption", [&] { label.SetCaption("Cd"); }},
+        {"the label's colours",
+         [&] {
+             label.SetForeColor(0x0000FF);
+             label.SetBackColor(0x00FFFF);
+         }},
+        {"the label's font", [&] { label.SetFontSize(12); }},
+        {"the label moved and grown", [&] { label.Move(24, 16, 26, 14); }},
+        {"the label hidden", [&] { label.SetVisible(false); }},
+        {"the label shown again", [&] { label.SetVisible(true); }},
+        {"the label's caption and the picture under it",
+         [&] {
+             label.SetCaption("Ef");
+             s.FillBox(20, 10, 35, 29, 0x004080);
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();
