@@ -359,15 +359,32 @@ void runFill(uint32_t* dp, uint32_t fill, size_t n, RasterOp op) {
     }
 }
 
+// Mask and sprite rows of n pixels in one pass: (d AND m) XOR s.
+void runMasked(uint32_t* dp, const uint32_t* mp, const uint32_t* sp, size_t n) {
+    size_t i = 0;
+    const Px4 opaque = {OPAQUE, OPAQUE, OPAQUE, OPAQUE};
+    for (; i + 4 <= n; i += 4)
+        store4(dp + i, ((load4(dp + i) & load4(mp + i)) ^ load4(sp + i)) | opaque);
+    for (; i < n; ++i) dp[i] = ((dp[i] & mp[i]) ^ sp[i]) | OPAQUE;
+}
+
+// The part of a w x h copy from (sx, sy) to (dx, dy) that lies inside both surfaces, as
+// offsets [x0, x1) x [y0, y1) into the rectangle; false when nothing is left.
+bool clipCopy(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+              int& x0, int& y0, int& x1, int& y1) {
+    x0 = std::max({0, -dx, -sx});
+    y0 = std::max({0, -dy, -sy});
+    x1 = std::min({w, dst.Width() - dx, src.Width() - sx});
+    y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
+    return x0 < x1 && y0 < y1;
+}
+
 // A copy without stretching or mirroring: the part inside both surfaces, row by row.
 void plainCopy(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,
                RasterOp op) {
     // Clip so that both the target and the source rectangles stay inside their surfaces.
-    int x0 = std::max({0, -dx, -sx});
-    int y0 = std::max({0, -dy, -sy});
-    int x1 = std::min({w, dst.Width() - dx, src.Width() - sx});
-    int y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
-    if (x0 >= x1 || y0 >= y1) return;
+    int x0, y0, x1, y1;
+    if (!clipCopy(dst, dx, dy, w, h, src, sx, sy, x0, y0, x1, y1)) return;
     SourceView view(src, &src == &dst, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
     QImage& d = dst.image()->img;
     // A whole surface copied onto another of its size shares the pixels; the first later
@@ -421,5 +438,31 @@ void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int 
             uint32_t s = srow ? srow[c.from - view.ox] : view.fill;
             drow[c.to] = combine(drow[c.to], s, op);
         }
+    }
+}
+
+void MaskedCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& mask, Surface& sprite,
+                int sx, int sy, int sw, int sh) {
+    int x0, y0, x1, y1;
+    // Stretched, mirrored, mask and sprite of other sizes, or the target one of them: the two
+    // copies one after the other.
+    if (dw != sw || dh != sh || dw <= 0 || dh <= 0 || &dst == &mask || &dst == &sprite ||
+        mask.Width() != sprite.Width() || mask.Height() != sprite.Height()) {
+        RasterCopy(dst, dx, dy, dw, dh, mask, sx, sy, sw, sh, ROP_AND);
+        RasterCopy(dst, dx, dy, dw, dh, sprite, sx, sy, sw, sh, ROP_XOR);
+        return;
+    }
+    if (!clipCopy(dst, dx, dy, dw, dh, sprite, sx, sy, x0, y0, x1, y1)) return;
+    SourceView m(mask, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
+    SourceView s(sprite, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
+    QImage& d = dst.image()->img;
+    const size_t n = size_t(x1 - x0);
+    std::vector<uint32_t> mFill, sFill; // a source without pixels reads as its back colour
+    if (!m.img) mFill.assign(n, m.fill);
+    if (!s.img) sFill.assign(n, s.fill);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* mp = m.img ? m.row(sy + y) + (sx + x0 - m.ox) : mFill.data();
+        const uint32_t* sp = s.img ? s.row(sy + y) + (sx + x0 - s.ox) : sFill.data();
+        runMasked(rowOf(d, dy + y) + dx + x0, mp, sp, n);
     }
 }

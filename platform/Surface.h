@@ -94,6 +94,11 @@ bool ReadPictureSize(const std::string& winPath, int& width, int& height);
 // surfaces: pixels outside either are left alone.
 void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int sx, int sy, int sw,
                 int sh, RasterOp op);
+// A sprite: the mask copied with ROP_AND, then the sprite with ROP_XOR, from the same place of
+// both (sx, sy, sw, sh) onto (dx, dy, dw, dh). The same pixels as the two RasterCopy calls;
+// an unstretched copy onto a third surface takes one pass over the target.
+void MaskedCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& mask, Surface& sprite,
+                int sx, int sy, int sw, int sh);
 inline void BitBlt(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,
                    RasterOp op) {
     RasterCopy(dst, dx, dy, w, h, src, sx, sy, w, h, op);

@@ -47,3 +47,55 @@ TEST(RasterCopyWhole, MaskedRunsOfEveryLength) {
         }
     }
 }
+
+// The sprite copy in one pass gives the pixels of the mask's AND and then the sprite's XOR,
+// wherever the cell lies: inside, across each edge of the target or of the sheets, off both,
+// stretched or mirrored, from sheets without a drawing, and onto one of its own sheets.
+TEST(RasterCopyWhole, SpriteCopyIsTheMaskThenTheSprite) {
+    struct Place {
+        const char* what;
+        int dx, dy, dw, dh, sx, sy, sw, sh;
+    };
+    const Place places[] = {
+        {"inside", 3, 2, 7, 5, 1, 1, 7, 5},
+        {"across the target's left and top", -3, -2, 8, 6, 2, 3, 8, 6},
+        {"across the target's right and bottom", 16, 12, 9, 9, 0, 0, 9, 9},
+        {"across the sheets' right and bottom", 1, 1, 9, 9, 10, 9, 9, 9},
+        {"from before the sheets' corner", 4, 4, 6, 6, -2, -3, 6, 6},
+        {"off both", 30, 30, 4, 4, 0, 0, 4, 4},
+        {"stretched", 2, 2, 10, 6, 1, 1, 5, 3},
+        {"mirrored", 12, 1, -6, 4, 2, 2, 6, 4},
+    };
+    for (const Place& p : places) {
+        for (bool drawnSheets : {true, false}) {
+            Surface mask(14, 12), sprite(14, 12), one(20, 15), two(20, 15);
+            if (drawnSheets) {
+                paintCodes(mask, 3);
+                paintCodes(sprite, 11);
+            } else {
+                mask.backColor = 0x00F0F0;
+                sprite.backColor = 0x120034;
+            }
+            paintCodes(one);
+            paintCodes(two);
+            RasterCopy(one, p.dx, p.dy, p.dw, p.dh, mask, p.sx, p.sy, p.sw, p.sh, ROP_AND);
+            RasterCopy(one, p.dx, p.dy, p.dw, p.dh, sprite, p.sx, p.sy, p.sw, p.sh, ROP_XOR);
+            MaskedCopy(two, p.dx, p.dy, p.dw, p.dh, mask, sprite, p.sx, p.sy, p.sw, p.sh);
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 20; ++x)
+                    ASSERT_EQ(two.Point(x, y), one.Point(x, y))
+                        << p.what << (drawnSheets ? "" : ", bare sheets") << " at " << x << ","
+                        << y;
+        }
+    }
+    // The target is the sprite's own sheet: each copy reads the pixels as they were.
+    Surface mask(12, 10), one(12, 10), two(12, 10);
+    paintCodes(mask, 7);
+    paintCodes(one, 2);
+    paintCodes(two, 2);
+    RasterCopy(one, 2, 1, 8, 6, mask, 1, 2, 8, 6, ROP_AND);
+    RasterCopy(one, 2, 1, 8, 6, one, 1, 2, 8, 6, ROP_XOR);
+    MaskedCopy(two, 2, 1, 8, 6, mask, two, 1, 2, 8, 6);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(two.Point(x, y), one.Point(x, y)) << x << "," << y;
+}
