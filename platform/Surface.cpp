@@ -44,6 +44,27 @@ inline const uint32_t* rowOf(const QImage& im, int y) {
     return reinterpret_cast<const uint32_t*>(im.constScanLine(y));
 }
 
+// Four pixels at a time (the compiler's vector type; plain integer code where the machine
+// has no vectors), the rest one by one.
+using Px4 = uint32_t __attribute__((vector_size(16)));
+inline Px4 load4(const uint32_t* p) {
+    Px4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, Px4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+constexpr uint32_t OPAQUE = 0xFF000000u;
+
+// n pixels of one colour.
+void fillRun(uint32_t* dp, uint32_t px, size_t n) {
+    const Px4 v = {px, px, px, px};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(dp + i, v);
+    for (; i < n; ++i) dp[i] = px;
+}
+
 // Copies the overlapping part of `from` onto `to` at their common top left.
 void copyOver(QImage& to, const QImage& from) {
     int w = std::min(to.width(), from.width()), h = std::min(to.height(), from.height());
@@ -136,8 +157,7 @@ void hline(QImage& im, int x1, int x2, int y, uint32_t px) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, im.width() - 1);
-    uint32_t* row = rowOf(im, y);
-    for (int x = x1; x <= x2; ++x) row[x] = px;
+    if (x1 <= x2) fillRun(rowOf(im, y) + x1, px, size_t(x2 - x1 + 1));
 }
 void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
     if (x < 0 || x >= im.width()) return;
@@ -316,19 +336,6 @@ inline uint32_t combine(uint32_t d, uint32_t s, RasterOp op) {
     }
 }
 
-// Four pixels at a time (the compiler's vector type; plain integer code where the machine
-// has no vectors), the rest one by one.
-using Px4 = uint32_t __attribute__((vector_size(16)));
-inline Px4 load4(const uint32_t* p) {
-    Px4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store4(uint32_t* p, Px4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-constexpr uint32_t OPAQUE = 0xFF000000u;
-
 // One run of n pixels; a copy within one surface reads a copy of its source, so the runs
 // never overlap.
 void runOp(uint32_t* dp, const uint32_t* sp, size_t n, RasterOp op) {
@@ -349,7 +356,7 @@ void runOp(uint32_t* dp, const uint32_t* sp, size_t n, RasterOp op) {
 }
 void runFill(uint32_t* dp, uint32_t fill, size_t n, RasterOp op) {
     switch (op) {
-    case ROP_COPY: std::fill(dp, dp + n, fill); break;
+    case ROP_COPY: fillRun(dp, fill, n); break;
     case ROP_AND:
         for (size_t i = 0; i < n; ++i) dp[i] &= fill;
         break;

@@ -48,6 +48,26 @@ TEST(RasterCopyWhole, MaskedRunsOfEveryLength) {
     }
 }
 
+// Filled runs of every length, four pixels at a time or one by one: a box and a copy from a
+// surface without a drawing (its back colour) stop at their last pixel.
+TEST(RasterCopyWhole, FilledRunsOfEveryLength) {
+    Surface bare(12, 1);
+    bare.backColor = 0x00FF80;
+    for (int from = 0; from <= 3; ++from)
+        for (int n = 1; from + n <= 12; ++n) {
+            Surface box(12, 1), copy(12, 1);
+            paintCodes(box);
+            paintCodes(copy);
+            box.FillBox(from + n - 1, 0, from, 0, 0x123456);
+            BitBlt(copy, from, 0, n, 1, bare, 0, 0, ROP_COPY);
+            for (int x = 0; x < 12; ++x) {
+                bool in = x >= from && x < from + n;
+                ASSERT_EQ(box.Point(x, 0), in ? 0x123456 : code(x, 0)) << from << " " << n;
+                ASSERT_EQ(copy.Point(x, 0), in ? 0x00FF80 : code(x, 0)) << from << " " << n;
+            }
+        }
+}
+
 // The sprite copy in one pass gives the pixels of the mask's AND and then the sprite's XOR,
 // wherever the cell lies: inside, across each edge of the target or of the sheets, off both,
 // stretched or mirrored, from sheets without a drawing, and onto one of its own sheets.
