@@ -574,6 +574,7 @@ namespace {
 void showPixels(Form& f, QWidget* content, QWidget* view) {
     content->show();
     if (view == content) return;
+    content->setUpdatesEnabled(true); // and repaints it all
     if (!view->isVisible()) FormPixels::apply(f);
     if (f.IsFullScreen())
         showFull(view);
@@ -631,13 +632,22 @@ void Form::ShowModal() {
     loaded_ = false; // a modal window is loaded afresh each time it is shown
 }
 
+namespace {
+// A window of game pixels whose view is hidden keeps its content shown inside the view (its
+// controls keep their focus), but nothing repaints it until it is shown again.
+void hidePixels(QWidget* content, QWidget* view) {
+    view->hide();
+    if (view != content) content->setUpdatesEnabled(false);
+}
+} // namespace
+
 void Form::Hide() {
-    topOf(*this)->hide();
+    hidePixels(w_->q, topOf(*this));
     if (modal_ && modalResponder) loaded_ = false;
 }
 
 void Form::Unload() {
-    topOf(*this)->hide();
+    hidePixels(w_->q, topOf(*this));
     loaded_ = false;
 }
 
