@@ -243,7 +243,6 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
             if (!line.isEmpty()) parts.push_back({nullptr, line, at + line.topLeft(), Qt::black});
         }
     }
-    sw->shownGen = surface.generation();
     for (QObject* o : c->children()) {
         auto* k = qobject_cast<QWidget*>(o);
         if (!k || k->isWindow() || k->isHidden()) continue;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -74,13 +75,17 @@ void copyOver(QImage& to, const QImage& from) {
 
 namespace {
 uint64_t allChanges = 0;
-}
+uint64_t surfacesMade = 0;
+// The changes a surface lists one by one; beyond them its older changes are forgotten.
+constexpr size_t LISTED_CHANGES = 16;
+} // namespace
 
 uint64_t Surface::changes() {
     return allChanges;
 }
 
-Surface::Surface(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)) {}
+Surface::Surface(int width, int height)
+    : w_(std::max(1, width)), h_(std::max(1, height)), id_(++surfacesMade) {}
 Surface::~Surface() = default;
 
 bool Surface::Allocated() const {
@@ -100,8 +105,38 @@ void Surface::ensure() {
 
 SurfaceImage* Surface::image() {
     ensure();
-    gen_ = ++allChanges;
+    changed();
     return img_.get();
+}
+
+SurfaceImage* Surface::image(const SurfaceRect& r) {
+    ensure();
+    changed(r);
+    return img_.get();
+}
+
+void Surface::changed() {
+    gen_ = ++allChanges;
+    changes_.clear();
+    changesFloor_ = gen_;
+}
+
+void Surface::changed(SurfaceRect r) {
+    gen_ = ++allChanges;
+    r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w_), std::min(r.y1, h_)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    if (changes_.size() >= LISTED_CHANGES) {
+        changesFloor_ = changes_.front().gen;
+        changes_.erase(changes_.begin());
+    }
+    changes_.push_back({gen_, r});
+}
+
+bool Surface::ChangesSince(uint64_t since, std::vector<SurfaceRect>& rects) const {
+    if (since < changesFloor_ || since > gen_) return false;
+    for (const Change& c : changes_)
+        if (c.gen > since) rects.push_back(c.r);
+    return true;
 }
 
 const SurfaceImage* Surface::imageIfAny() const {
@@ -117,7 +152,7 @@ void Surface::Resize(int width, int height) {
     if (width == w_ && height == h_) return;
     w_ = width;
     h_ = height;
-    gen_ = ++allChanges;
+    changed();
     if (!img_) return;
     std::unique_ptr<SurfaceImage> old = std::move(img_);
     ensure(); // back colour and picture where the old drawing does not reach
@@ -127,7 +162,7 @@ void Surface::Resize(int width, int height) {
 void Surface::Cls() {
     currentX = currentY = 0;
     img_.reset(); // the surface reads as its picture on the back colour again
-    gen_ = ++allChanges;
+    changed();
 }
 
 void Surface::Print(const std::string& text) {
@@ -169,7 +204,9 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
 } // namespace
 
 void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im = image()->img;
+    QImage& im =
+        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
+            ->img;
     uint32_t px = Pixel(colour);
     hline(im, x1, x2, y1, px);
     hline(im, x1, x2, y2, px);
@@ -178,7 +215,9 @@ void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im = image()->img;
+    QImage& im =
+        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
+            ->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
@@ -197,7 +236,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
 
 void Surface::PSet(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    rowOf(image()->img, y)[x] = Pixel(colour);
+    rowOf(image({x, y, x + 1, y + 1})->img, y)[x] = Pixel(colour);
 }
 
 int64_t Surface::Point(int x, int y) const {
@@ -244,7 +283,7 @@ QImage readPicture(const std::string& winPath, const QSize& clip = QSize()) {
 void Surface::LoadPicture(const std::string& winPath) {
     pic_.reset();
     img_.reset();
-    gen_ = ++allChanges;
+    changed();
     if (winPath.empty()) return;
     QImage loaded = readPicture(winPath, autoSize ? QSize() : QSize(w_, h_));
     if (loaded.isNull()) return;
@@ -263,7 +302,7 @@ bool ReadPictureSize(const std::string& winPath, int& width, int& height) {
 
 void Surface::ClearPicture() {
     pic_.reset();
-    gen_ = ++allChanges;
+    changed();
 }
 
 bool Surface::SaveImage(const std::string& hostPath) const {
@@ -310,6 +349,43 @@ struct SourceView {
     }
     const uint32_t* row(int y) const { return rowOf(*img, y - oy); }
 };
+
+// A whole surface copied onto another of its size. A target without pixels of its own shares
+// the source's (the first later change to either makes its own copy); a target with its own
+// keeps them, and from its last whole copy from this source on, only what changed since on
+// either side is copied again, when all of that is known.
+void copyWhole(Surface& dst, Surface& src, const SourceView& view) {
+    const QImage& from = *view.img;
+    std::vector<SurfaceRect> parts;
+    const bool own = dst.img_ && dst.img_->img.size() == from.size() && dst.img_->img.isDetached();
+    // A source read through a copy of its picture on its back colour is not followed: the
+    // back colour changes without a change of the surface.
+    const bool known = own && view.img != &view.own && dst.baseId_ == src.id_ &&
+                       src.ChangesSince(dst.baseGen_, parts) &&
+                       dst.ChangesSince(dst.syncGen_, parts);
+    QRegion changed; // a place changed on both sides, or twice, is copied once
+    for (const SurfaceRect& r : parts) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    long area = 0;
+    for (const QRect& r : changed) area += long(r.width()) * r.height();
+    if (!own) {
+        if (!dst.img_) dst.img_ = std::make_unique<SurfaceImage>();
+        dst.changed();
+        dst.img_->img = from;
+    } else if (!known || area >= long(from.width()) * from.height()) {
+        QImage& d = dst.image()->img; // its own pixels are kept for the next copy
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(rowOf(d, y), view.row(y), size_t(from.width()) * 4);
+    } else {
+        for (const QRect& r : changed) {
+            QImage& d = dst.image({r.left(), r.top(), r.right() + 1, r.bottom() + 1})->img;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(rowOf(d, y) + r.left(), view.row(y) + r.left(), size_t(r.width()) * 4);
+        }
+    }
+    dst.baseId_ = src.id_;
+    dst.baseGen_ = src.gen_;
+    dst.syncGen_ = dst.gen_;
+}
 
 namespace {
 // The target and source coordinates of every column (or row) that falls inside both
@@ -393,16 +469,12 @@ void plainCopy(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx,
     int x0, y0, x1, y1;
     if (!clipCopy(dst, dx, dy, w, h, src, sx, sy, x0, y0, x1, y1)) return;
     SourceView view(src, &src == &dst, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
-    QImage& d = dst.image()->img;
-    // A whole surface copied onto another of its size shares the pixels; the first later
-    // change to either makes its own copy.
     bool whole = op == ROP_COPY && view.img && &src != &dst && dx == 0 && dy == 0 && sx == 0 &&
-                 sy == 0 && w == dst.Width() && h == dst.Height() && view.img->size() == d.size() &&
-                 view.img->format() == d.format() && x0 == 0 && y0 == 0 && x1 == w && y1 == h;
-    if (whole) {
-        d = *view.img;
-        return;
-    }
+                 sy == 0 && w == dst.Width() && h == dst.Height() &&
+                 view.img->size() == QSize(w, h) && view.img->format() == QImage::Format_RGB32 &&
+                 x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+    if (whole) return copyWhole(dst, src, view);
+    QImage& d = dst.image({dx + x0, dy + y0, dx + x1, dy + y1})->img;
     size_t n = size_t(x1 - x0);
     for (int y = y0; y < y1; ++y) {
         uint32_t* dp = rowOf(d, dy + y) + dx + x0;
@@ -462,7 +534,7 @@ void MaskedCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& mask, Sur
     if (!clipCopy(dst, dx, dy, dw, dh, sprite, sx, sy, x0, y0, x1, y1)) return;
     SourceView m(mask, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
     SourceView s(sprite, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
-    QImage& d = dst.image()->img;
+    QImage& d = dst.image({dx + x0, dy + y0, dx + x1, dy + y1})->img;
     const size_t n = size_t(x1 - x0);
     std::vector<uint32_t> mFill, sFill; // a source without pixels reads as its back colour
     if (!m.img) mFill.assign(n, m.fill);

@@ -1,5 +1,8 @@
 #include "platform/Surface.h"
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 uint32_t code(int x, int y) {
@@ -118,4 +121,63 @@ TEST(RasterCopyWhole, SpriteCopyIsTheMaskThenTheSprite) {
     MaskedCopy(two, 2, 1, 8, 6, mask, two, 1, 2, 8, 6);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x) ASSERT_EQ(two.Point(x, y), one.Point(x, y)) << x << "," << y;
+}
+
+// The battle's frames: a background copied whole onto a layer, sprites drawn on it, the layer
+// copied whole onto the field, again and again. A copy that repeats copies only what changed
+// since on either side; every frame must give the pixels of copies made afresh, whatever
+// changed in between: the sprites' places, the background, the field itself, a cleared layer,
+// more changes than a surface lists.
+TEST(RasterCopyWhole, RepeatedWholeCopiesGiveThePixelsOfFreshOnes) {
+    Surface back(40, 30), layer(40, 30), field(40, 30), sheet(20, 20), mask(20, 20), other(40, 30);
+    paintCodes(back);
+    paintCodes(other, 3);
+    paintCodes(sheet, 9);
+    mask.backColor = 0x0F0F0F;
+    mask.FillBox(0, 0, 19, 9, 0xFFFFFF);
+    const std::vector<std::pair<const char*, std::function<void()>>> between = {
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"a point of the background", [&] { back.PSet(5, 5, 0x00AA00); }},
+        {"a box on the field", [&] { field.FillBox(30, 20, 35, 25, 0x0000AA); }},
+        {"a text on the field",
+         [&] {
+             field.currentX = 1, field.currentY = 1;
+             field.Print("W");
+         }},
+        {"the layer cleared", [&] { layer.Cls(); }},
+        {"many points on the layer",
+         [&] {
+             for (int i = 0; i < 40; ++i) layer.PSet(i, i % 30, 0xAA0000);
+         }},
+        {"the layer copied whole from another surface",
+         [&] { BitBlt(layer, 0, 0, 40, 30, other, 0, 0, ROP_COPY); }},
+        {"the background resized and back",
+         [&] {
+             back.Resize(41, 30);
+             back.Resize(40, 30);
+         }},
+    };
+    int frame = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [what, change] : between) {
+            change();
+            ++frame;
+            const int cx = (frame * 7) % 30 - 5, cy = (frame * 5) % 20 - 3;
+            auto compose = [&](Surface& onto, Surface& shown) {
+                BitBlt(onto, 0, 0, 40, 30, back, 0, 0, ROP_COPY);
+                MaskedCopy(onto, cx, cy, 20, 20, mask, sheet, 0, 0, 20, 20);
+                BitBlt(shown, 0, 0, 40, 30, onto, 0, 0, ROP_COPY);
+            };
+            compose(layer, field);
+            Surface freshLayer(40, 30), freshField(40, 30);
+            compose(freshLayer, freshField);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    ASSERT_EQ(layer.Point(x, y), freshLayer.Point(x, y))
+                        << "the layer after " << what << " at " << x << "," << y;
+                    ASSERT_EQ(field.Point(x, y), freshField.Point(x, y))
+                        << "the field after " << what << " at " << x << "," << y;
+                }
+        }
 }
