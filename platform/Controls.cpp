@@ -155,7 +155,7 @@ void PictureBox::SetBorder(bool on) {
     w_->q->update();
 }
 void PictureBox::Refresh() {
-    w_->q->update();
+    repaintChanges(w_);
 }
 
 // Label.

@@ -54,15 +54,13 @@ namespace {
 // Runs what is pending; true when there was something.
 bool processPending() {
     if (!app) return false;
-    // Surfaces whose bitmap changed since they were last shown are repainted.
+    // Surfaces whose bitmap changed since their repaint was last asked for are repainted
+    // where they changed.
     static uint64_t scanned = ~0ull;
     if (Surface::changes() != scanned) {
         scanned = Surface::changes();
         for (Widget* w : liveSurfaces)
-            if (w->surface && w->surface->generation() != w->shownGen && w->q->isVisible()) {
-                w->shownGen = w->surface->generation();
-                w->q->update();
-            }
+            if (w->surface && w->q->isVisible()) repaintChanges(w);
     }
     QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
     return d && d->processEvents(QEventLoop::AllEvents);

@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -156,9 +157,47 @@ struct ShownPart {
     bool byToolkit = false;
 };
 
+// A label's own pixels, drawn again only when what it shows has changed; null for any other
+// control, and for a label that does not fill its area (what lies beneath would show
+// through, so the toolkit draws the two together).
+const QImage* labelLook(QWidget* c) {
+    auto* l = qobject_cast<QLabel*>(c);
+    auto* hooked = dynamic_cast<Widget*>(c);
+    if (!l || !hooked || !l->autoFillBackground() ||
+        !l->palette().brush(l->backgroundRole()).isOpaque())
+        return nullptr;
+    for (QObject* o : l->children())
+        if (o->isWidgetType()) return nullptr;
+    LabelLook& look = hooked->look;
+    const qint64 palette = l->palette().cacheKey();
+    const int alignment = int(l->alignment());
+    if (!look.img.isNull() && look.size == l->size() && look.palette == palette &&
+        look.alignment == alignment && look.frame == l->frameStyle() &&
+        look.margin == l->margin() && look.indent == l->indent() &&
+        look.enabled == l->isEnabled() && look.active == l->isActiveWindow() &&
+        look.text == l->text() && look.font == l->font())
+        return &look.img;
+    look.size = l->size();
+    look.palette = palette;
+    look.alignment = alignment;
+    look.frame = l->frameStyle();
+    look.margin = l->margin();
+    look.indent = l->indent();
+    look.enabled = l->isEnabled();
+    look.active = l->isActiveWindow();
+    look.text = l->text();
+    look.font = l->font();
+    // Its background fills every pixel, as it does on the window.
+    look.img = QImage(look.size, QImage::Format_RGB32);
+    look.img.fill(Qt::black);
+    l->render(&look.img, QPoint(), QRegion(), QWidget::RenderFlags());
+    return &look.img;
+}
+
 // The parts that make up the area `in` of widget c (c's coordinates; c's top left is `at` in
 // the content), bottom first: c's surface as PaintSurface and its outline show it, then the
-// shown widgets over it. A widget that is not a surface widget is one area for the toolkit.
+// shown widgets over it. A label shows its own pixels; any other widget that is not a
+// surface widget is one area for the toolkit.
 void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) {
     // The topmost shown child that holds all of the area shows all of it.
     for (;;) {
@@ -175,7 +214,10 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
     }
     auto* sw = dynamic_cast<SurfaceWidget*>(c);
     if (!sw || !sw->surface) {
-        parts.push_back({nullptr, in, at + in.topLeft(), {}, true});
+        if (const QImage* look = labelLook(c))
+            parts.push_back({look, in, at + in.topLeft(), {}});
+        else
+            parts.push_back({nullptr, in, at + in.topLeft(), {}, true});
         return;
     }
     const Surface& surface = *sw->surface;
@@ -201,7 +243,6 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
             if (!line.isEmpty()) parts.push_back({nullptr, line, at + line.topLeft(), Qt::black});
         }
     }
-    sw->shownGen = surface.generation();
     for (QObject* o : c->children()) {
         auto* k = qobject_cast<QWidget*>(o);
         if (!k || k->isWindow() || k->isHidden()) continue;
@@ -532,6 +573,7 @@ namespace {
 void showPixels(Form& f, QWidget* content, QWidget* view) {
     content->show();
     if (view == content) return;
+    content->setUpdatesEnabled(true); // and repaints it all
     if (!view->isVisible()) FormPixels::apply(f);
     if (f.IsFullScreen())
         showFull(view);
@@ -589,13 +631,22 @@ void Form::ShowModal() {
     loaded_ = false; // a modal window is loaded afresh each time it is shown
 }
 
+namespace {
+// A window of game pixels whose view is hidden keeps its content shown inside the view (its
+// controls keep their focus), but nothing repaints it until it is shown again.
+void hidePixels(QWidget* content, QWidget* view) {
+    view->hide();
+    if (view != content) content->setUpdatesEnabled(false);
+}
+} // namespace
+
 void Form::Hide() {
-    topOf(*this)->hide();
+    hidePixels(w_->q, topOf(*this));
     if (modal_ && modalResponder) loaded_ = false;
 }
 
 void Form::Unload() {
-    topOf(*this)->hide();
+    hidePixels(w_->q, topOf(*this));
     loaded_ = false;
 }
 

@@ -6,16 +6,30 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <set>
 #include <string>
+
+// A label's pixels as it last drew itself, alone, with what they were drawn from: a label
+// that lies over a picture is shown from them until one of these changes.
+struct LabelLook {
+    QImage img;
+    QString text;
+    QFont font;
+    qint64 palette = 0;
+    QSize size;
+    int alignment = 0, frame = 0, margin = 0, indent = 0;
+    bool enabled = false, active = false;
+};
 
 struct Widget {
     QWidget* q = nullptr;
     Control* control = nullptr;
     Form* form = nullptr;
     Surface* surface = nullptr;
-    uint64_t shownGen = ~0ull;
+    uint64_t shownGen = ~0ull; // the surface's generation its repaint was last asked for at
+    LabelLook look;
     virtual ~Widget() = default;
 
     static int button(Qt::MouseButton b) {
@@ -47,6 +61,22 @@ struct Widget {
         if (control && control->onMouseMove) control->onMouseMove();
     }
 };
+
+// Asks the toolkit to repaint what changed in a widget's surface since the last time this was
+// asked for it: the rectangles the surface lists, or all of it when they are not all known.
+inline void repaintChanges(Widget* w) {
+    const Surface& s = *w->surface;
+    if (s.generation() == w->shownGen) return;
+    std::vector<SurfaceRect> rects;
+    if (w->shownGen != ~0ull && s.ChangesSince(w->shownGen, rects)) {
+        QRegion changed;
+        for (const SurfaceRect& r : rects) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (!changed.isEmpty()) w->q->update(changed);
+    } else {
+        w->q->update();
+    }
+    w->shownGen = s.generation();
+}
 
 // Wraps a toolkit widget class so that its mouse events reach the control.
 template <typename Base> struct Hooked : Base, Widget {
@@ -83,7 +113,6 @@ struct SurfaceWidget : Hooked<QWidget> {
             p.setPen(Qt::black);
             p.drawRect(rect().adjusted(0, 0, -1, -1));
         }
-        if (surface) shownGen = surface->generation();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,6 +45,27 @@ inline const uint32_t* rowOf(const QImage& im, int y) {
     return reinterpret_cast<const uint32_t*>(im.constScanLine(y));
 }
 
+// Four pixels at a time (the compiler's vector type; plain integer code where the machine
+// has no vectors), the rest one by one.
+using Px4 = uint32_t __attribute__((vector_size(16)));
+inline Px4 load4(const uint32_t* p) {
+    Px4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, Px4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+constexpr uint32_t OPAQUE = 0xFF000000u;
+
+// n pixels of one colour.
+void fillRun(uint32_t* dp, uint32_t px, size_t n) {
+    const Px4 v = {px, px, px, px};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) store4(dp + i, v);
+    for (; i < n; ++i) dp[i] = px;
+}
+
 // Copies the overlapping part of `from` onto `to` at their common top left.
 void copyOver(QImage& to, const QImage& from) {
     int w = std::min(to.width(), from.width()), h = std::min(to.height(), from.height());
@@ -53,13 +75,17 @@ void copyOver(QImage& to, const QImage& from) {
 
 namespace {
 uint64_t allChanges = 0;
-}
+uint64_t surfacesMade = 0;
+// The changes a surface lists one by one; beyond them its older changes are forgotten.
+constexpr size_t LISTED_CHANGES = 16;
+} // namespace
 
 uint64_t Surface::changes() {
     return allChanges;
 }
 
-Surface::Surface(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)) {}
+Surface::Surface(int width, int height)
+    : w_(std::max(1, width)), h_(std::max(1, height)), id_(++surfacesMade) {}
 Surface::~Surface() = default;
 
 bool Surface::Allocated() const {
@@ -79,8 +105,38 @@ void Surface::ensure() {
 
 SurfaceImage* Surface::image() {
     ensure();
-    gen_ = ++allChanges;
+    changed();
     return img_.get();
+}
+
+SurfaceImage* Surface::image(const SurfaceRect& r) {
+    ensure();
+    changed(r);
+    return img_.get();
+}
+
+void Surface::changed() {
+    gen_ = ++allChanges;
+    changes_.clear();
+    changesFloor_ = gen_;
+}
+
+void Surface::changed(SurfaceRect r) {
+    gen_ = ++allChanges;
+    r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w_), std::min(r.y1, h_)};
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    if (changes_.size() >= LISTED_CHANGES) {
+        changesFloor_ = changes_.front().gen;
+        changes_.erase(changes_.begin());
+    }
+    changes_.push_back({gen_, r});
+}
+
+bool Surface::ChangesSince(uint64_t since, std::vector<SurfaceRect>& rects) const {
+    if (since < changesFloor_ || since > gen_) return false;
+    for (const Change& c : changes_)
+        if (c.gen > since) rects.push_back(c.r);
+    return true;
 }
 
 const SurfaceImage* Surface::imageIfAny() const {
@@ -96,7 +152,7 @@ void Surface::Resize(int width, int height) {
     if (width == w_ && height == h_) return;
     w_ = width;
     h_ = height;
-    gen_ = ++allChanges;
+    changed();
     if (!img_) return;
     std::unique_ptr<SurfaceImage> old = std::move(img_);
     ensure(); // back colour and picture where the old drawing does not reach
@@ -106,7 +162,7 @@ void Surface::Resize(int width, int height) {
 void Surface::Cls() {
     currentX = currentY = 0;
     img_.reset(); // the surface reads as its picture on the back colour again
-    gen_ = ++allChanges;
+    changed();
 }
 
 void Surface::Print(const std::string& text) {
@@ -136,8 +192,7 @@ void hline(QImage& im, int x1, int x2, int y, uint32_t px) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, im.width() - 1);
-    uint32_t* row = rowOf(im, y);
-    for (int x = x1; x <= x2; ++x) row[x] = px;
+    if (x1 <= x2) fillRun(rowOf(im, y) + x1, px, size_t(x2 - x1 + 1));
 }
 void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
     if (x < 0 || x >= im.width()) return;
@@ -149,7 +204,9 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
 } // namespace
 
 void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im = image()->img;
+    QImage& im =
+        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
+            ->img;
     uint32_t px = Pixel(colour);
     hline(im, x1, x2, y1, px);
     hline(im, x1, x2, y2, px);
@@ -158,7 +215,9 @@ void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im = image()->img;
+    QImage& im =
+        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
+            ->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
@@ -177,7 +236,7 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
 
 void Surface::PSet(int x, int y, uint32_t colour) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    rowOf(image()->img, y)[x] = Pixel(colour);
+    rowOf(image({x, y, x + 1, y + 1})->img, y)[x] = Pixel(colour);
 }
 
 int64_t Surface::Point(int x, int y) const {
@@ -224,7 +283,7 @@ QImage readPicture(const std::string& winPath, const QSize& clip = QSize()) {
 void Surface::LoadPicture(const std::string& winPath) {
     pic_.reset();
     img_.reset();
-    gen_ = ++allChanges;
+    changed();
     if (winPath.empty()) return;
     QImage loaded = readPicture(winPath, autoSize ? QSize() : QSize(w_, h_));
     if (loaded.isNull()) return;
@@ -243,7 +302,7 @@ bool ReadPictureSize(const std::string& winPath, int& width, int& height) {
 
 void Surface::ClearPicture() {
     pic_.reset();
-    gen_ = ++allChanges;
+    changed();
 }
 
 bool Surface::SaveImage(const std::string& hostPath) const {
@@ -291,6 +350,43 @@ struct SourceView {
     const uint32_t* row(int y) const { return rowOf(*img, y - oy); }
 };
 
+// A whole surface copied onto another of its size. A target without pixels of its own shares
+// the source's (the first later change to either makes its own copy); a target with its own
+// keeps them, and from its last whole copy from this source on, only what changed since on
+// either side is copied again, when all of that is known.
+void copyWhole(Surface& dst, Surface& src, const SourceView& view) {
+    const QImage& from = *view.img;
+    std::vector<SurfaceRect> parts;
+    const bool own = dst.img_ && dst.img_->img.size() == from.size() && dst.img_->img.isDetached();
+    // A source read through a copy of its picture on its back colour is not followed: the
+    // back colour changes without a change of the surface.
+    const bool known = own && view.img != &view.own && dst.baseId_ == src.id_ &&
+                       src.ChangesSince(dst.baseGen_, parts) &&
+                       dst.ChangesSince(dst.syncGen_, parts);
+    QRegion changed; // a place changed on both sides, or twice, is copied once
+    for (const SurfaceRect& r : parts) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    long area = 0;
+    for (const QRect& r : changed) area += long(r.width()) * r.height();
+    if (!own) {
+        if (!dst.img_) dst.img_ = std::make_unique<SurfaceImage>();
+        dst.changed();
+        dst.img_->img = from;
+    } else if (!known || area >= long(from.width()) * from.height()) {
+        QImage& d = dst.image()->img; // its own pixels are kept for the next copy
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(rowOf(d, y), view.row(y), size_t(from.width()) * 4);
+    } else {
+        for (const QRect& r : changed) {
+            QImage& d = dst.image({r.left(), r.top(), r.right() + 1, r.bottom() + 1})->img;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(rowOf(d, y) + r.left(), view.row(y) + r.left(), size_t(r.width()) * 4);
+        }
+    }
+    dst.baseId_ = src.id_;
+    dst.baseGen_ = src.gen_;
+    dst.syncGen_ = dst.gen_;
+}
+
 namespace {
 // The target and source coordinates of every column (or row) that falls inside both
 // surfaces; a negative extent runs backwards from its corner.
@@ -316,19 +412,6 @@ inline uint32_t combine(uint32_t d, uint32_t s, RasterOp op) {
     }
 }
 
-// Four pixels at a time (the compiler's vector type; plain integer code where the machine
-// has no vectors), the rest one by one.
-using Px4 = uint32_t __attribute__((vector_size(16)));
-inline Px4 load4(const uint32_t* p) {
-    Px4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store4(uint32_t* p, Px4 v) {
-    std::memcpy(p, &v, sizeof v);
-}
-constexpr uint32_t OPAQUE = 0xFF000000u;
-
 // One run of n pixels; a copy within one surface reads a copy of its source, so the runs
 // never overlap.
 void runOp(uint32_t* dp, const uint32_t* sp, size_t n, RasterOp op) {
@@ -349,7 +432,7 @@ void runOp(uint32_t* dp, const uint32_t* sp, size_t n, RasterOp op) {
 }
 void runFill(uint32_t* dp, uint32_t fill, size_t n, RasterOp op) {
     switch (op) {
-    case ROP_COPY: std::fill(dp, dp + n, fill); break;
+    case ROP_COPY: fillRun(dp, fill, n); break;
     case ROP_AND:
         for (size_t i = 0; i < n; ++i) dp[i] &= fill;
         break;
@@ -359,26 +442,39 @@ void runFill(uint32_t* dp, uint32_t fill, size_t n, RasterOp op) {
     }
 }
 
+// Mask and sprite rows of n pixels in one pass: (d AND m) XOR s.
+void runMasked(uint32_t* dp, const uint32_t* mp, const uint32_t* sp, size_t n) {
+    size_t i = 0;
+    const Px4 opaque = {OPAQUE, OPAQUE, OPAQUE, OPAQUE};
+    for (; i + 4 <= n; i += 4)
+        store4(dp + i, ((load4(dp + i) & load4(mp + i)) ^ load4(sp + i)) | opaque);
+    for (; i < n; ++i) dp[i] = ((dp[i] & mp[i]) ^ sp[i]) | OPAQUE;
+}
+
+// The part of a w x h copy from (sx, sy) to (dx, dy) that lies inside both surfaces, as
+// offsets [x0, x1) x [y0, y1) into the rectangle; false when nothing is left.
+bool clipCopy(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+              int& x0, int& y0, int& x1, int& y1) {
+    x0 = std::max({0, -dx, -sx});
+    y0 = std::max({0, -dy, -sy});
+    x1 = std::min({w, dst.Width() - dx, src.Width() - sx});
+    y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
+    return x0 < x1 && y0 < y1;
+}
+
 // A copy without stretching or mirroring: the part inside both surfaces, row by row.
 void plainCopy(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,
                RasterOp op) {
     // Clip so that both the target and the source rectangles stay inside their surfaces.
-    int x0 = std::max({0, -dx, -sx});
-    int y0 = std::max({0, -dy, -sy});
-    int x1 = std::min({w, dst.Width() - dx, src.Width() - sx});
-    int y1 = std::min({h, dst.Height() - dy, src.Height() - sy});
-    if (x0 >= x1 || y0 >= y1) return;
+    int x0, y0, x1, y1;
+    if (!clipCopy(dst, dx, dy, w, h, src, sx, sy, x0, y0, x1, y1)) return;
     SourceView view(src, &src == &dst, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
-    QImage& d = dst.image()->img;
-    // A whole surface copied onto another of its size shares the pixels; the first later
-    // change to either makes its own copy.
     bool whole = op == ROP_COPY && view.img && &src != &dst && dx == 0 && dy == 0 && sx == 0 &&
-                 sy == 0 && w == dst.Width() && h == dst.Height() && view.img->size() == d.size() &&
-                 view.img->format() == d.format() && x0 == 0 && y0 == 0 && x1 == w && y1 == h;
-    if (whole) {
-        d = *view.img;
-        return;
-    }
+                 sy == 0 && w == dst.Width() && h == dst.Height() &&
+                 view.img->size() == QSize(w, h) && view.img->format() == QImage::Format_RGB32 &&
+                 x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+    if (whole) return copyWhole(dst, src, view);
+    QImage& d = dst.image({dx + x0, dy + y0, dx + x1, dy + y1})->img;
     size_t n = size_t(x1 - x0);
     for (int y = y0; y < y1; ++y) {
         uint32_t* dp = rowOf(d, dy + y) + dx + x0;
@@ -421,5 +517,31 @@ void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int 
             uint32_t s = srow ? srow[c.from - view.ox] : view.fill;
             drow[c.to] = combine(drow[c.to], s, op);
         }
+    }
+}
+
+void MaskedCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& mask, Surface& sprite,
+                int sx, int sy, int sw, int sh) {
+    int x0, y0, x1, y1;
+    // Stretched, mirrored, mask and sprite of other sizes, or the target one of them: the two
+    // copies one after the other.
+    if (dw != sw || dh != sh || dw <= 0 || dh <= 0 || &dst == &mask || &dst == &sprite ||
+        mask.Width() != sprite.Width() || mask.Height() != sprite.Height()) {
+        RasterCopy(dst, dx, dy, dw, dh, mask, sx, sy, sw, sh, ROP_AND);
+        RasterCopy(dst, dx, dy, dw, dh, sprite, sx, sy, sw, sh, ROP_XOR);
+        return;
+    }
+    if (!clipCopy(dst, dx, dy, dw, dh, sprite, sx, sy, x0, y0, x1, y1)) return;
+    SourceView m(mask, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
+    SourceView s(sprite, false, sx + x0, sy + y0, sx + x1 - 1, sy + y1 - 1);
+    QImage& d = dst.image({dx + x0, dy + y0, dx + x1, dy + y1})->img;
+    const size_t n = size_t(x1 - x0);
+    std::vector<uint32_t> mFill, sFill; // a source without pixels reads as its back colour
+    if (!m.img) mFill.assign(n, m.fill);
+    if (!s.img) sFill.assign(n, s.fill);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* mp = m.img ? m.row(sy + y) + (sx + x0 - m.ox) : mFill.data();
+        const uint32_t* sp = s.img ? s.row(sy + y) + (sx + x0 - s.ox) : sFill.data();
+        runMasked(rowOf(d, dy + y) + dx + x0, mp, sp, n);
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Font {
     std::string name = "ＭＳ ゴシック";
@@ -14,6 +15,12 @@ struct Font {
 enum RasterOp { ROP_COPY, ROP_AND, ROP_XOR };
 
 struct SurfaceImage; // the toolkit's image
+struct SourceView;   // what a copy reads (Surface.cpp)
+
+// A rectangle of pixels, [x0, x1) x [y0, y1).
+struct SurfaceRect {
+    int x0, y0, x1, y1;
+};
 
 // A drawing surface with a persistent bitmap. The bitmap exists only once something is
 // drawn into it; until then the surface reads as its picture (when it has one) on its back
@@ -70,17 +77,37 @@ class Surface {
     uint64_t generation() const { return gen_; }
     // Bumped whenever any surface changes.
     static uint64_t changes();
-    SurfaceImage* image(); // the drawing bitmap, allocated on first use
+    SurfaceImage* image(); // the drawing bitmap, allocated on first use; all of it changes
+    SurfaceImage* image(const SurfaceRect& changed); // the same, only `changed` changes
+    // Adds the rectangles changed after generation `since` to `rects`; false when they are not
+    // all known any more (then any pixel may have changed).
+    bool ChangesSince(uint64_t since, std::vector<SurfaceRect>& rects) const;
     const SurfaceImage* imageIfAny() const;
     const SurfaceImage* pictureIfAny() const;
 
   private:
     void ensure();
+    void changed(); // any pixel
+    void changed(SurfaceRect r);
     int w_, h_;
     std::unique_ptr<SurfaceImage> img_;
     std::unique_ptr<SurfaceImage> pic_;
     uint64_t gen_ = 0;
+    // The last changes with their generations, oldest first; of the changes up to
+    // changesFloor_ some are not listed.
+    struct Change {
+        uint64_t gen;
+        SurfaceRect r;
+    };
+    std::vector<Change> changes_;
+    uint64_t changesFloor_ = 0;
+    // After a whole copy the drawing equals the pixels of the surface numbered baseId_ as
+    // they were at its generation baseGen_, apart from its own changes after syncGen_: the
+    // next whole copy from there copies only what changed on either side.
+    uint64_t id_;
+    uint64_t baseId_ = 0, baseGen_ = 0, syncGen_ = 0;
     friend struct SourceView;
+    friend void copyWhole(Surface& dst, Surface& src, const SourceView& view);
 };
 
 // Decodes a picture file as LoadPicture would (the same formats and size cap) and gives its
@@ -94,6 +121,11 @@ bool ReadPictureSize(const std::string& winPath, int& width, int& height);
 // surfaces: pixels outside either are left alone.
 void RasterCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& src, int sx, int sy, int sw,
                 int sh, RasterOp op);
+// A sprite: the mask copied with ROP_AND, then the sprite with ROP_XOR, from the same place of
+// both (sx, sy, sw, sh) onto (dx, dy, dw, dh). The same pixels as the two RasterCopy calls;
+// an unstretched copy onto a third surface takes one pass over the target.
+void MaskedCopy(Surface& dst, int dx, int dy, int dw, int dh, Surface& mask, Surface& sprite,
+                int sx, int sy, int sw, int sh);
 inline void BitBlt(Surface& dst, int dx, int dy, int w, int h, Surface& src, int sx, int sy,
                    RasterOp op) {
     RasterCopy(dst, dx, dy, w, h, src, sx, sy, w, h, op);

@@ -87,8 +87,9 @@ void PicBlt(tFrmMAIN& frm, int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16
             PrintOutlined(WEB_ADDRESS, 112, 125, 0xFF0000, dstLayer);
         }
     } else if (mode == 1) {
-        copy(int16_t(srcLayer + 1), ROP_AND); // the mask clears the sprite's pixels
-        copy(srcLayer, ROP_XOR);              // the sprite fills them
+        // The mask clears the sprite's pixels, the sprite fills them.
+        MaskedCopy(dst.surface(), dx, dy, dw, dh, frm.PIC(int16_t(srcLayer + 1)).surface(),
+                   frm.PIC(srcLayer).surface(), sx, sy, sw, sh);
     }
     dst.Refresh();
     ProcessPendingEvents();
@@ -134,11 +135,8 @@ void PutCell(tFrmMAIN& frm, int16_t pattern, int16_t side, int16_t& x, int16_t& 
     GetCellRect(code, x, y, w, h, srcX, srcY, srcW1, srcH1, side);
     if (code < 0 || code > 399) return; // not a cell of the sheet: nothing to draw
     int16_t sheet = gnLayer(side == 0 ? 4 : 5);
-    Surface& dst = frm.PIC(dstLayer).surface();
-    RasterCopy(dst, x, y, w, h, frm.PIC(int16_t(sheet + 1)).surface(), srcX, srcY, srcW1 + 1,
-               srcH1 + 1, ROP_AND);
-    RasterCopy(dst, x, y, w, h, frm.PIC(sheet).surface(), srcX, srcY, srcW1 + 1, srcH1 + 1,
-               ROP_XOR);
+    MaskedCopy(frm.PIC(dstLayer).surface(), x, y, w, h, frm.PIC(int16_t(sheet + 1)).surface(),
+               frm.PIC(sheet).surface(), srcX, srcY, srcW1 + 1, srcH1 + 1);
 }
 
 void PrintOutlined(const std::string& text, int16_t x, int16_t y, uint32_t colour, int16_t layer) {

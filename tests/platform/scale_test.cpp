@@ -163,6 +163,9 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
     show(2);
     Surface& s = pic.surface();
     Surface& f = form.surface();
+    Surface other(36, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 36; ++x) other.PSet(x, y, uint32_t(x * 7 | (y * 8) << 16));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a filled box, corners given backwards", [&] { s.FillBox(8, 7, 2, 3, 0xFF0000); }},
         {"an outline", [&] { s.Box(1, 1, 12, 9, 0x0000FF); }},
@@ -178,6 +181,33 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
              s.Print("W");
          }},
         {"a cleared drawing", [&] { s.Cls(); }},
+        {"a box under the whole label", [&] { s.FillBox(5, 10, 35, 29, 0x808000); }},
+        {"the label's caption", [&] { label.SetCaption("Cd"); }},
+        {"the label's colours",
+         [&] {
+             label.SetForeColor(0x0000FF);
+             label.SetBackColor(0x00FFFF);
+         }},
+        {"the label's font", [&] { label.SetFontSize(12); }},
+        {"the label moved and grown", [&] { label.Move(24, 16, 26, 14); }},
+        {"the label hidden", [&] { label.SetVisible(false); }},
+        {"the label shown again", [&] { label.SetVisible(true); }},
+        {"a whole copy onto the picture", [&] { BitBlt(s, 0, 0, 36, 30, other, 0, 0, ROP_COPY); }},
+        {"the whole copy again after a point of its source",
+         [&] {
+             other.PSet(33, 3, 0xFF00FF);
+             BitBlt(s, 0, 0, 36, 30, other, 0, 0, ROP_COPY);
+         }},
+        {"the whole copy again after a box on the picture",
+         [&] {
+             s.FillBox(1, 20, 6, 26, 0x00FFFF);
+             BitBlt(s, 0, 0, 36, 30, other, 0, 0, ROP_COPY);
+         }},
+        {"the label's caption and the picture under it",
+         [&] {
+             label.SetCaption("Ef");
+             s.FillBox(20, 10, 35, 29, 0x004080);
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();
