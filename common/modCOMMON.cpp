@@ -93,6 +93,7 @@ void waitUnits(double scale, double startOffset, int n) {
     for (;;) {
         if (SteadySeconds() * scale - start >= n) break;
         if (gnSkipEnable == VB_TRUE && gnSkipFlg == VB_TRUE) break;
+        if (gpClosing && gpClosing()) break; // the window closed: nothing is left to wait for
         DoEventsUntil(until);
     }
     DoEvents();

@@ -174,6 +174,18 @@ TEST_F(Waits, WaitKeyEndsOnTheSkipOfASkippableScene) {
     gnSkipFlg = VB_FALSE;
 }
 
+// The timed waits end as soon as the window has closed (the program clock moves on by a yield
+// or two, not by the waits' seconds), so a closed game does not sit out a scene's pauses.
+TEST_F(Waits, TimedWaitsEndWhenTheProgramEnds) {
+    UseManualClock();
+    gnMode = MODE_END;
+    const double t0 = SteadySeconds();
+    WaitTime(50);
+    WaitTime100(300);
+    WaitTime1000(5);
+    EXPECT_LT(SteadySeconds() - t0, 0.01);
+}
+
 // Closing the window ends the wait whatever else is held (a hang is the test's timeout), and
 // the input is cleared.
 TEST_F(Waits, WaitKeyLeavesWhenTheProgramEnds) {
