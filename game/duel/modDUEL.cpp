@@ -339,7 +339,7 @@ bool selectBoth() {
     kinds(1) = KIND_COURSE;
     ClearKey();
     selecting = true;
-    SelectLoop(kinds);
+    SelectLoop(kinds, lostHook); // a link lost while this player chooses ends the select
     if (gnMode == MODE_END || linkLost()) {
         selecting = false;
         return false;

@@ -153,7 +153,7 @@ int16_t GetSelectKey(const VbArray<int16_t>& kinds, int16_t ubChr, int16_t ubSki
     return 1;
 }
 
-void SelectLoop(const VbArray<int16_t>& kinds) {
+void SelectLoop(const VbArray<int16_t>& kinds, bool (*givenUp)()) {
     int16_t drawnChr[2], drawnSkill[2];
     for (int16_t p = 0; p <= 1; ++p) {
         drawnChr[p] = drawnSkill[p] = -1;
@@ -181,10 +181,10 @@ void SelectLoop(const VbArray<int16_t>& kinds) {
             }
         }
         DoEvents();
-        if (gnMode == MODE_END) return;
+        if (gnMode == MODE_END || (givenUp && givenUp())) return;
         if (done == 1) {
             WaitTime(3);
-            if (gnMode == MODE_END) return; // closed while the choice sank in
+            if (gnMode == MODE_END || (givenUp && givenUp())) return; // closed meanwhile
             for (int16_t p = 0; p <= 1; ++p) {
                 gnSlotChr(p) = gnUseChr(gnSelChrIdx(p));
                 gnSlotAbl(p, 3) = gnUseSkill(gnSelSkillIdx(p));

@@ -18,8 +18,9 @@ extern VbArray<int16_t> gnSelDecided;  // true once the player pressed "決定"
 // pick at random. Writes the battle slots' characters, skills and player 1's variant;
 // when the window is closed during the select nothing is written.
 void Main_ChrSelect();
-// Runs the select for the given kinds until it is complete or the window is closed.
-void SelectLoop(const VbArray<int16_t>& kinds);
+// Runs the select for the given kinds until it is complete or the window is closed, or, when
+// `givenUp` is given, until it answers true (the choice is then not written).
+void SelectLoop(const VbArray<int16_t>& kinds, bool (*givenUp)() = nullptr);
 // Handles the whole input queue once and moves the cursors; automatic players draw their
 // picks. 1 when every human player has decided, else 0.
 int16_t GetSelectKey(const VbArray<int16_t>& kinds, int16_t ubChr, int16_t ubSkill);

@@ -213,3 +213,58 @@ TEST_F(DuelSelect, TheGuestsChoiceShowsWhenItArrivesAndTheBattleUsesIt) {
         EndBattleTest(cwd);
     }
 }
+
+// The guest leaves while this player still chooses: the select ends there and then, with
+// "通信が切れました" once and nothing else, and the game is back in the lobby without a choice
+// written.
+TEST_F(DuelSelect, ALinkLostWhileThisPlayerChoosesEndsTheSelectAtOnce) {
+    uint16_t port = FreeUdpPort();
+    gtDuelStart = tDuelStart{};
+    gtDuelStart.nHow = DUEL_HOST;
+    gtDuelStart.nPort = port;
+    gnMode = MODE_DUEL;
+    const int16_t slotBefore = gnSlotChr(0);
+    bool joined = false, left = false, backInLobby = false;
+    std::vector<std::string> boxes;
+    int16_t decidedAtBox = -1;
+    SetMsgBoxResponder([&](const MsgBoxCall& c) {
+        boxes.push_back(c.text);
+        decidedAtBox = gnSelDecided(0);
+        return int(MR_OK);
+    });
+    tFrmMAIN& m = *frmMAIN;
+    script.everyTick = [&] {
+        if (!joined && NetLinkState() == NetState::Listening) {
+            std::string err;
+            NetUseLink(1);
+            joined = NetJoin("127.0.0.1", port, "guest", err);
+            NetUseLink(0);
+            ASSERT_TRUE(joined) << err;
+        }
+        NetUseLink(1);
+        NetService(0);
+        while (NetReceive()) {
+        }
+        bool selectUp = gnSubMode == MODE_DUEL && m.PIC(9).Visible() && m.PIC(1).Visible() &&
+                        gnTypist == TYPIST_COMPUTER;
+        if (selectUp && !left) {
+            NetClose(); // the other player closes their game: its Bye
+            left = true;
+        }
+        NetUseLink(0);
+        // The lobby's menu is up again after the box: done.
+        if (!boxes.empty() && !m.PIC(9).Visible()) {
+            backInLobby = true;
+            gnMode = MODE_END;
+        }
+    };
+    script.at(20, [] { gnMode = MODE_END; }); // a select that never ends is closed
+    EXPECT_EQ(script.run(Main_Duel), MODE_END);
+    script.steps.clear();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "通信が切れました");
+    EXPECT_EQ(decidedAtBox, VB_FALSE); // told before this player decided anything
+    EXPECT_TRUE(backInLobby);
+    EXPECT_EQ(gnSlotChr(0), slotBefore); // no choice written
+}
