@@ -446,6 +446,9 @@ int16_t askRematch() {
     items(0) = {"もう一戦", 0, 1};
     items(1) = {"選びなおす", 0, 2};
     items(2) = {"もどる", 0, 0};
+    // The next battle's options are the host's to send again: the last battle's must not
+    // end the next versus screen at once (nothing of them is sent before both answered).
+    inbox.start.reset();
     ClearKey();
     int16_t chosen = SelectMenu(2, 16, 16, items, MENU_ESC_CANCELS, 0);
     int16_t mine = chosen >= 0 && chosen <= 2 ? items(chosen).nCode : 0;

@@ -64,6 +64,7 @@ TEST_CHILD(DuelPlayer) {
     const char* pace = std::getenv("KEYDUEL_DUEL_PACE");
     const char* home = std::getenv("KEYDUEL_DUEL_HOME");
     const char* lanHostName = std::getenv("KEYDUEL_DUEL_LAN_HOST");
+    static int rematches = std::atoi(std::getenv("KEYDUEL_DUEL_REMATCHES") ?: "0");
     if (!(name && args && report && pace && home && lanHostName)) return 2;
     // The test program gave the child settings of its own: this side's homes instead.
     setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
@@ -189,6 +190,10 @@ TEST_CHILD(DuelPlayer) {
                 if (row(lanHost) < 0) return;
                 gnMouseIndex = row(lanHost);
                 joined = true;
+            } else if (row("もう一戦") >= 0 && rematches > 0) {
+                gnMouseIndex = row("もう一戦");
+                --rematches;
+                appendLine(reportFile, "rematch");
             } else if (row("もどる") >= 0) {
                 gnMouseIndex = row("もどる");
             }
@@ -213,7 +218,7 @@ struct Side {
 struct DuelRun : GameTest {
     TempDir root;
     // One side, its player named `who` and the test's process number.
-    Side start(const std::string& who, const std::string& args, double pace) {
+    Side start(const std::string& who, const std::string& args, double pace, int rematches = 0) {
         Side s;
         s.home = root.path / who;
         s.name = who + "-" + std::to_string(getpid());
@@ -227,6 +232,7 @@ struct DuelRun : GameTest {
             setenv("KEYDUEL_DUEL_ARGS", args.c_str(), 1);
             setenv("KEYDUEL_DUEL_REPORT", (s.home / "report.txt").c_str(), 1);
             setenv("KEYDUEL_DUEL_PACE", std::to_string(pace).c_str(), 1);
+            setenv("KEYDUEL_DUEL_REMATCHES", std::to_string(rematches).c_str(), 1);
         });
         return s;
     }
@@ -247,15 +253,28 @@ struct DuelRun : GameTest {
     }
     // A duel of a fast typist, the host, and a slow one, the guest, each side started
     // with its options; both must agree that the fast one won.
-    void duel(const std::string& hostArgs, const std::string& guestArgs) {
-        Side host = start("host", hostArgs, 0.03);
+    // With `rematches`, both answer "もう一戦" that many times: every battle is the fast one's,
+    // and each side wrote a line for each.
+    void duel(const std::string& hostArgs, const std::string& guestArgs, int rematches = 0) {
+        Side host = start("host", hostArgs, 0.03, rematches);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Side guest = start("guest", guestArgs, 0.25);
+        Side guest = start("guest", guestArgs, 0.25, rematches);
         bool hostDone = finished(host), guestDone = finished(guest);
         EXPECT_TRUE(hostDone) << host.report();
         EXPECT_TRUE(guestDone) << guest.report();
         ASSERT_TRUE(hostDone && guestDone);
         expectTheSameBattle(host, guest);
+        auto count = [](const std::string& text, const std::string& what) {
+            size_t n = 0;
+            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        const size_t battles = size_t(rematches) + 1;
+        EXPECT_EQ(count(host.history(), "\tWIN\t"), battles) << host.history();
+        EXPECT_EQ(count(guest.history(), "\tLOSE\t"), battles) << guest.history();
+        EXPECT_EQ(count(host.report(), "rematch"), size_t(rematches));
+        EXPECT_EQ(count(guest.report(), "rematch"), size_t(rematches));
     }
     // Both sides agree that the fast host won, with no message box, and each wrote its line.
     static void expectTheSameBattle(const Side& host, const Side& guest) {
@@ -297,7 +316,7 @@ struct DuelRun : GameTest {
 TEST_F(DuelRun, ByAddress) {
     ASSERT_TRUE(DemoFolderWritten());
     std::string p = port();
-    duel("--host " + p, "--join 127.0.0.1:" + p);
+    duel("--host " + p, "--join 127.0.0.1:" + p, 1); // and "もう一戦" once
 }
 
 TEST_F(DuelRun, ThroughTheLanList) {
