@@ -23,9 +23,12 @@ uint32_t nextSeq = 1;
 size_t keyCount = 0;
 
 // The record files of the folder, oldest first, as listed at the first write into it and kept
-// up to date since: a battle's end lists no folder of 500 files.
+// up to date since: a battle's end lists no folder of 500 files. The folder's stamp, taken
+// after each write of ours, tells when another hand (another process, the player) changed
+// it since; it is listed again then, so the newest KEYREC_KEEP hold whoever wrote them.
 std::string listedFolder;
 std::vector<std::string> listedFiles;
+long long listedStamp = -1;
 
 int64_t micros(double secs) {
     return secs > 0 ? int64_t(std::llround(secs * 1e6)) : 0;
@@ -306,8 +309,9 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
     const std::string dir = KeyRecFolder();
     std::string name;
     bool ok = Try([&] {
-        MakeDirs(dir);
-        if (listedFolder != dir) {
+        const long long stamp = FolderStamp(dir);
+        if (stamp < 0) MakeDirs(dir);
+        if (listedFolder != dir || stamp < 0 || stamp != listedStamp) {
             listedFiles = recordFiles();
             listedFolder = dir;
         }
@@ -317,9 +321,12 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
         for (int n = 0;
              name.empty() || std::binary_search(listedFiles.begin(), listedFiles.end(), name); ++n)
             name = stem + (n < 1000 ? ZeroPad(n, 3) : Str(n)) + ".keys";
-        WriteFileAtomic(dir + "/" + name, KeyRecordText(r));
+        WriteFileAtomicNamed(dir, name, KeyRecordText(r));
     });
-    if (!ok) return "";
+    if (!ok) {
+        listedFolder.clear();
+        return "";
+    }
     listedFiles.insert(std::lower_bound(listedFiles.begin(), listedFiles.end(), name), name);
     if (listedFiles.size() > KEYREC_KEEP) {
         const auto old = listedFiles.end() - long(KEYREC_KEEP);
@@ -327,6 +334,7 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
             Try([&] { DeleteFile(dir + "/" + *it); }); // one gone already is gone
         listedFiles.erase(listedFiles.begin(), old);
     }
+    listedStamp = FolderStamp(dir);
     return dir + "/" + name;
 }
 
@@ -392,4 +400,5 @@ void modKEYREC_Reset() {
     keyCount = 0;
     listedFolder.clear();
     listedFiles.clear();
+    listedStamp = -1;
 }
