@@ -95,17 +95,18 @@ void drawFigures(Surface& s, const tKeyFigures& f, const tResultsView& v) {
     setSize(s, 10);
     text(s, 18, 72, "RKPM " + StatsFixed1(f.fRkpm) + "　初打まで " + secsText(f.fFirstKey));
     text(s, 18, 88, "安定度 " + StatsFixed1(f.fConsistency) + "%　時間 " + secsText(f.fTypeSecs));
-    text(s, 18, 108, "よくある打ち間違い", GREY);
-    if (f.tConfusions.empty()) text(s, 26, 124, "なし");
+    // Rows of 14 from here, so that three rows of confusions and both bests stay inside.
+    text(s, 18, 104, "よくある打ち間違い", GREY);
+    if (f.tConfusions.empty()) text(s, 26, 118, "なし");
     for (size_t i = 0; i < f.tConfusions.size(); ++i) {
         const tKeyConfusion& c = f.tConfusions[i];
-        text(s, 26 + int(i % 2) * 130, 124 + int(i / 2) * 16,
+        text(s, 26 + int(i % 2) * 130, 118 + int(i / 2) * 14,
              keyName(c.sIntended) + "→" + keyName(c.sTyped) + " (" + c.sKana + ") ×" +
                  Str(long(c.nCount)));
     }
-    text(s, 18, 174 - 16 * int(v.tBests.size() > 2), "自己ベスト", GREY);
+    text(s, 18, 160, "自己ベスト", GREY);
     for (size_t i = 0; i < v.tBests.size() && i < 2; ++i)
-        text(s, 26, 174 + 16 * int(i) - 16 * int(v.tBests.size() > 2) + 16, v.tBests[i]);
+        text(s, 26, 174 + 14 * int(i), v.tBests[i]);
 }
 
 void drawPlot(Surface& s, const tKeyFigures& f) {

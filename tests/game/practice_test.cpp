@@ -19,6 +19,7 @@
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
+#include "tests/game/FixedKeyRecord.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
@@ -249,6 +250,31 @@ TEST_F(Practice, TheGhostStandsWhereTheBestStoodAtTheSameSecond) {
         EXPECT_NEAR(words, KeyWordsAt(best, secs), 1e-9);
     }
     EXPECT_NEAR(seen[1].second, 1.5, 0.01);
+}
+
+// The results screen's figures stay in their frame: with five confusions and both bests, the
+// last best is drawn whole inside it, and nothing reaches the black between it and the
+// keyboard's frame below.
+using ResultsScreen = GameTest;
+
+TEST_F(ResultsScreen, TheFiguresStayInsideTheirFrame) {
+    const tKeyRecord r = fixedRecord();
+    tKeyFigures f = KeyFigures(r);
+    f.tConfusions.assign(KEYFIG_CONFUSIONS, {"u", "y", "す", 12});
+    tResultsView v;
+    v.sTitle = "たべもの　練習 20語";
+    v.tBests = {"練習 20語: KPM 300.0　95.0%　NEW!", "対戦: KPM 280.0　97.0%"};
+    Surface s(RESULTS_W, RESULTS_H);
+    DrawResults(s, r, f, v);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += s.Point(x, y) == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_EQ(inked(9, 207, 285, 211), 0) << "between the figures' frame and the keyboard's";
+    EXPECT_EQ(inked(10, 204, 284, 204), 0) << "between the frame's two lines";
+    EXPECT_GT(inked(12, 186, 282, 202), 100) << "the last best, inside the inner line";
 }
 
 } // namespace
