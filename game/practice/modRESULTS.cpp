@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
+#include "platform/Lines.h"
 #include "platform/Strings.h"
 #include <algorithm>
 #include <cctype>
@@ -71,9 +72,8 @@ void setSize(Surface& s, int px, bool bold = false) {
     s.font = f;
 }
 
-// The white double frame of the game's text cells.
+// The white double frame of the game's text cells, on the screen's black.
 void frame(Surface& s, int x1, int y1, int x2, int y2) {
-    s.FillBox(x1, y1, x2, y2, BLACK);
     s.Box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, WHITE);
     s.Box(x1 + 3, y1 + 3, x2 - 3, y2 - 3, WHITE);
 }
@@ -133,16 +133,18 @@ void drawPlot(Surface& s, const tKeyFigures& f) {
         text(s, left + 40, (top + bottom) / 2, "まだ打っていません");
         return;
     }
+    std::vector<tLineSeg> speed, misses;
     for (size_t i = 1; i < n; ++i)
-        s.Line(xOf(i - 1), yOf(f.tSecondKpm[i - 1]), xOf(i), yOf(f.tSecondKpm[i]),
-               Palette().nPlotLine);
+        speed.push_back({xOf(i - 1), yOf(f.tSecondKpm[i - 1]), xOf(i), yOf(f.tSecondKpm[i])});
+    DrawLines(s, speed, Palette().nPlotLine);
     // A miss: a cross in the loss colour on the second's point.
     for (size_t i = 0; i < n; ++i) {
         if (f.tSecondMisses[i] == 0) continue;
         int x = xOf(i), y = yOf(f.tSecondKpm[i]);
-        s.Line(x - 3, y - 3, x + 3, y + 3, Palette().nLoss);
-        s.Line(x - 3, y + 3, x + 3, y - 3, Palette().nLoss);
+        misses.push_back({x - 3, y - 3, x + 3, y + 3});
+        misses.push_back({x - 3, y + 3, x + 3, y - 3});
     }
+    DrawLines(s, misses, Palette().nLoss);
 }
 
 void drawKeyboard(Surface& s, const tKeyFigures& f, int16_t layout) {
