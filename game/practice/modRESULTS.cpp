@@ -5,6 +5,7 @@
 #include "game/core/modEXTRA.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/media/modMENU_Box.h"
 #include "game/typing/modKANAINPUT.h"
 #include "game/typing/modREPORT.h"
 #include "platform/Clock.h"
@@ -307,6 +308,7 @@ void ShowLastResults() {
     Surface kept(w, h);
     BitBlt(kept, 0, 0, w, h, pic.surface(), 0, 0, ROP_COPY);
     ShowResults(KeyRecRunning());
+    MenuIdleRestart(); // the title menu under it waits afresh for the demo
     pic.Move(x, y, w, h);
     BitBlt(pic.surface(), 0, 0, w, h, kept, 0, 0, ROP_COPY);
     pic.SetVisible(shown);

@@ -6,9 +6,11 @@
 #include "game/core/frmMAIN.h"
 #include "game/core/frmSTATS.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/media/modMENU_Box.h"
 #include "game/practice/modPRACTICE.h"
 #include "game/practice/modRESULTS.h"
 #include "game/screens/modLAYERS.h"
+#include "game/screens/modTitle.h"
 #include "game/typing/modKEYREC.h"
 #include "game/typing/modREPORT.h"
 #include "game/typing/modROMAJI.h"
@@ -196,6 +198,40 @@ TEST_F(Practice, TheStatisticsWindowOpensTheLastResultsAtTheTitleOnly) {
     EXPECT_EQ(pic.Width(), 64);
     EXPECT_EQ(pic.Height(), 48);
     EXPECT_EQ(pic.surface().Point(5, 5), 0x123456) << "the title's picture is put back";
+    ToggleFrmSTATS();
+}
+
+// The last results opened over the title menu from the statistics window hide the menu: its
+// idle time, after which the demo starts, counts from when they close, not from before.
+TEST_F(Practice, TheTitlesDemoWaitCountsFromTheResultsClosing) {
+    UseFastClock();
+    stopAfter = 2;
+    EXPECT_EQ(script.run(Main_Practice), MODE_TITLE);
+    ASSERT_FALSE(KeyRecRunning().tWords.empty());
+    UseManualClock();
+    ToWholeSecond();
+    script.everyTick = nullptr;
+    gnMode = MODE_TITLE;
+    ToggleFrmSTATS();
+    ASSERT_NE(frmSTATS, nullptr);
+    VbArray<tMenuItem> items;
+    SetTitleMenu(items);
+    double closed = -1;
+    script.at(1.0, [&] {
+        frmSTATS->cmdRESULTS->Click(); // the results, until Esc at 40 s
+        closed = SteadySeconds();
+    });
+    script.at(40.0, [&] {
+        EXPECT_TRUE(ResultsShowing());
+        tap("Escape");
+    });
+    const double start = SteadySeconds();
+    EXPECT_EQ(
+        script.run([&] { return SelectMenu(3, 16, 16, items, VB_FALSE, 0, std::nullopt, 15); }),
+        MENU_TIMEOUT);
+    ASSERT_GE(closed, start + 40);
+    EXPECT_GE(SteadySeconds() - closed, 15.0) << "the wait counts from the results' closing";
+    EXPECT_LE(SteadySeconds() - closed, 17.0);
     ToggleFrmSTATS();
 }
 
