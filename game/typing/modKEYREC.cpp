@@ -38,22 +38,16 @@ int64_t micros(double secs) {
 // as it stands), so that no field holds a space or a line end.
 void appendEscaped(std::string& out, const std::string& s) {
     static const char* const HEX = "0123456789ABCDEF";
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c == 0x7F || c == '%') {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += ch;
-        }
+    size_t plain = 0; // the start of the run of bytes that stand as they are
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c > 0x20 && c != 0x7F && c != '%') continue;
+        out.append(s, plain, i - plain);
+        const char esc[3] = {'%', HEX[c >> 4], HEX[c & 15]};
+        out.append(esc, 3);
+        plain = i + 1;
     }
-}
-
-std::string escape(const std::string& s) {
-    std::string out;
-    appendEscaped(out, s);
-    return out;
+    out.append(s, plain, s.size() - plain);
 }
 
 void appendNumber(std::string& out, int64_t v) {
@@ -195,8 +189,15 @@ std::string KeyRecordText(const tKeyRecord& r) {
     std::string s;
     s.reserve(64 + r.tWords.size() * 300);
     s += MAGIC;
-    s += "\ndate " + escape(r.sDate) + "\nfile " + escape(r.sWordFile) + "\nopponent " +
-         escape(r.sOpponent) + "\nresult " + escape(r.sResult) + "\n";
+    const std::pair<const char*, const std::string*> header[] = {{"\ndate ", &r.sDate},
+                                                                 {"\nfile ", &r.sWordFile},
+                                                                 {"\nopponent ", &r.sOpponent},
+                                                                 {"\nresult ", &r.sResult}};
+    for (const auto& [name, text] : header) {
+        s += name;
+        appendEscaped(s, *text);
+    }
+    s += '\n';
     int32_t exchanges = 0;
     size_t keys = 0;
     auto decideUpTo = [&](int32_t n) {
@@ -204,8 +205,11 @@ std::string KeyRecordText(const tKeyRecord& r) {
     };
     for (const tKeyWord& w : r.tWords) {
         decideUpTo(std::min(w.nExchange - 1, r.nExchanges));
-        s += "w " + std::to_string(w.nShownMicros) +
-             (w.nMethod == INPUT_KANA ? " kana " : " romaji ") + escape(w.sWord) + "\n";
+        s += "w ";
+        appendNumber(s, w.nShownMicros);
+        s += w.nMethod == INPUT_KANA ? " kana " : " romaji ";
+        appendEscaped(s, w.sWord);
+        s += '\n';
         for (const tKeyStroke& k : w.tKeys) {
             s += "k ";
             appendNumber(s, k.nSeq);
@@ -222,7 +226,11 @@ std::string KeyRecordText(const tKeyRecord& r) {
             s += '\n';
             ++keys;
         }
-        if (w.nTimeMicros >= 0) s += "t " + std::to_string(w.nTimeMicros) + "\n";
+        if (w.nTimeMicros >= 0) {
+            s += "t ";
+            appendNumber(s, w.nTimeMicros);
+            s += '\n';
+        }
     }
     decideUpTo(r.nExchanges);
     s += "end " + std::to_string(r.tWords.size()) + " " + std::to_string(keys) + "\n";
