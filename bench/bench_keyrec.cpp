@@ -1,6 +1,6 @@
 // Writing one battle's keystroke record at its end: the text of 100 words, the file written
 // through a temporary one, and the folder kept to its newest 500 (full, as after many battles).
-#include "game/typing/modKANAINPUT.h"
+#include "BenchRecords.h"
 #include "game/typing/modKEYREC.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
@@ -15,33 +15,15 @@
 namespace {
 
 tKeyRecord hundredWords() {
-    tKeyRecord r;
+    tKeyRecord r = BenchSession({{"ちゃわんむし", "chawanmusi"},
+                                 {"がっこう", "gakkou"},
+                                 {"シンクロナイズドスイミング", "sinkuronaizudosuiminngu"},
+                                 {"すし", "susi"}},
+                                0, {5, 0, "x", "ち"});
     r.sDate = "2026-12-19 05:30:00";
     r.sWordFile = "たべもの";
     r.sOpponent = "ライバル";
     r.sResult = "WIN";
-    const char* const words[] = {"ちゃわんむし", "がっこう", "シンクロナイズドスイミング", "すし"};
-    const char* const romaji[] = {"chawanmusi", "gakkou", "sinkuronaizudosuiminngu", "susi"};
-    uint32_t seq = 0;
-    for (int i = 0; i < 100; ++i) {
-        tKeyWord w;
-        w.sWord = words[i % 4];
-        w.nShownMicros = int64_t(i) * 3000000;
-        w.nMethod = INPUT_ROMAJI;
-        w.nExchange = i + 1;
-        int64_t us = 400000;
-        for (const char* c = romaji[i % 4]; *c; ++c, us += 150000) {
-            w.tKeys.push_back({++seq, us, std::string(1, *c), KEYREC_CORRECT, ""});
-            if (i % 5 == 0 && c == romaji[i % 4]) { // a miss and its Backspace now and then
-                w.tKeys.push_back({++seq, us + 50000, "x", KEYREC_MISS, "ち"});
-                w.tKeys.push_back({++seq, us + 100000, "\b", KEYREC_ERASE, ""});
-            }
-        }
-        w.tKeys.push_back({++seq, us, "\n", KEYREC_ENTER, w.sWord});
-        w.nTimeMicros = us;
-        r.tWords.push_back(std::move(w));
-    }
-    r.nExchanges = 100;
     return r;
 }
 

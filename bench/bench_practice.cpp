@@ -1,8 +1,8 @@
 // The practice's figures: the drill's ranking computed from the records of 20 sessions, and
 // the results screen drawn, against a memcpy of its pixels.
+#include "BenchRecords.h"
 #include "game/practice/modRESULTS.h"
 #include "game/typing/modDRILL.h"
-#include "game/typing/modKANAINPUT.h"
 #include "platform/Surface.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -18,31 +18,11 @@ double msSince(clk::time_point t0) {
 
 // A session of 100 romaji words, a slip and its Backspace in every fourth.
 tKeyRecord session(int n) {
-    const char* const words[] = {"ちゃわんむし", "がっこう", "きゅうしゅう", "すし"};
-    const char* const romaji[] = {"chawanmusi", "gakkou", "kyuusyuu", "susi"};
-    tKeyRecord r;
-    r.sResult = "PRACTICE";
-    uint32_t seq = 0;
-    for (int i = 0; i < 100; ++i) {
-        tKeyWord w;
-        w.sWord = words[(i + n) % 4];
-        w.nShownMicros = int64_t(i) * 3000000;
-        w.nMethod = INPUT_ROMAJI;
-        w.nExchange = i + 1;
-        int64_t us = 400000;
-        for (const char* c = romaji[(i + n) % 4]; *c; ++c, us += 150000) {
-            if (i % 4 == 0 && c == romaji[(i + n) % 4] + 2) {
-                w.tKeys.push_back({++seq, us, "q", KEYREC_MISS, "ゃ"});
-                w.tKeys.push_back({++seq, us + 50000, "\b", KEYREC_ERASE, ""});
-            }
-            w.tKeys.push_back({++seq, us, std::string(1, *c), KEYREC_CORRECT, ""});
-        }
-        w.tKeys.push_back({++seq, us, "\n", KEYREC_ENTER, w.sWord});
-        w.nTimeMicros = us;
-        r.tWords.push_back(std::move(w));
-    }
-    r.nExchanges = 100;
-    return r;
+    return BenchSession({{"ちゃわんむし", "chawanmusi"},
+                         {"がっこう", "gakkou"},
+                         {"きゅうしゅう", "kyuusyuu"},
+                         {"すし", "susi"}},
+                        n, {4, 2, "q", "ゃ"});
 }
 
 void BM_DrillFromTwentySessions(benchmark::State& state) {

@@ -101,6 +101,12 @@ bool FolderReadable(const std::string& winPath) {
     return FolderExists(winPath) && ::access(HostPath(winPath).c_str(), R_OK | X_OK) == 0;
 }
 
+long long FolderStamp(const std::string& winPath) {
+    struct stat st;
+    if (winPath.empty() || !statOf(HostPath(winPath), st) || !S_ISDIR(st.st_mode)) return -1;
+    return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 bool PathExists(const std::string& winPath) {
     if (winPath.empty()) return false;
     struct stat st;

@@ -18,6 +18,9 @@ bool PathExists(const std::string& winPath);   // either
 long long FileLength(const std::string& winPath);
 // A folder whose entries this process may list and open.
 bool FolderReadable(const std::string& winPath);
+// When the folder's entries last changed (a name added, removed or renamed), in
+// nanoseconds; -1 when it is no folder. A listing kept since the same stamp still stands.
+long long FolderStamp(const std::string& winPath);
 
 // Names in the folder of `pattern` matching its last component ("*.*", "*.TXT", "A?.BMP";
 // case does not matter). folders=false lists plain files, true lists folders.

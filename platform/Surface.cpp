@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/Forms.h"
 #include "platform/SurfaceImage.h"
+#include "platform/TextCache.h"
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
@@ -166,24 +167,17 @@ void Surface::Cls() {
 }
 
 void Surface::Print(const std::string& text) {
-    QImage& im = image()->img;
-    QPainter p(&im);
-    QFont f = QtFont(font);
-    p.setFont(f);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setPen(QtColour(foreColor));
-    QFontMetrics fm(f);
-    p.drawText(currentX, currentY + fm.ascent(), QString::fromStdString(text));
+    TextDraw(image()->img, currentX, currentY, font, text, foreColor);
     currentX = 0;
-    currentY += fm.height();
+    currentY += TextFontMetrics(font).height;
 }
 
 int Surface::TextWidth(const std::string& text) const {
-    return QFontMetrics(QtFont(font)).horizontalAdvance(QString::fromStdString(text));
+    return TextAdvance(font, text);
 }
 
 int Surface::TextHeight(const std::string&) const {
-    return QFontMetrics(QtFont(font)).height();
+    return TextFontMetrics(font).height;
 }
 
 namespace {

@@ -202,8 +202,8 @@ void TextWriter::Close() {
     if (!ok) RaiseError(ERR_DEVICE_IO);
 }
 
-void WriteFileAtomic(const std::string& winPath, const std::string& bytes) {
-    std::string host = HostPath(winPath);
+namespace {
+void writeAtomic(const std::string& host, const std::string& bytes) {
     std::string tmp = host + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) RaiseError(ERR_PATH_FILE_ACCESS);
@@ -215,6 +215,16 @@ void WriteFileAtomic(const std::string& winPath, const std::string& bytes) {
         std::remove(tmp.c_str());
         RaiseError(ERR_DEVICE_IO);
     }
+}
+} // namespace
+
+void WriteFileAtomic(const std::string& winPath, const std::string& bytes) {
+    writeAtomic(HostPath(winPath), bytes);
+}
+
+void WriteFileAtomicNamed(const std::string& folderWinPath, const std::string& name,
+                          const std::string& bytes) {
+    writeAtomic(HostPath(folderWinPath) + "/" + name, bytes);
 }
 
 std::vector<int16_t> ReadInt16File(const std::string& winPath) {

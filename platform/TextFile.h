@@ -73,6 +73,11 @@ class TextWriter {
 // Writes a whole file through a temporary file beside it, then renames it into place,
 // so that a failure never leaves a truncated file. Raises error 75 on failure.
 void WriteFileAtomic(const std::string& winPath, const std::string& bytes);
+// The same for a file of the program's own naming in an existing folder: the name is taken
+// as it stands, never looked up without regard to case (a new name would be, and that
+// reads the whole folder).
+void WriteFileAtomicNamed(const std::string& folderWinPath, const std::string& name,
+                          const std::string& bytes);
 // Reads the whole file as bytes; raises error 53 when it does not exist.
 std::string ReadFileBytes(const std::string& winPath);
 

@@ -21,6 +21,9 @@ int16_t styleWidth(int16_t style) {
     }
 }
 
+// Bumped by MenuIdleRestart; a box compares it with the count it opened at.
+uint64_t idleRestarts = 0;
+
 double wholeSeconds() {
     return std::floor(SteadySeconds());
 }
@@ -67,6 +70,10 @@ void PutMenuItem(int16_t state, int16_t index, int16_t cursor) {
     }
 }
 
+void MenuIdleRestart() {
+    ++idleRestarts;
+}
+
 int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenuItem>& items,
                    int16_t allowCancel, int16_t heightMode, std::optional<int16_t> initial,
                    std::optional<int16_t> timeout) {
@@ -88,6 +95,7 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
     };
     int16_t prev = 0;
     double start = wholeSeconds();
+    uint64_t restartsSeen = idleRestarts;
     // The key the cursor follows: each press acts once; held on, it repeats only after a
     // first delay, then every tenth, as a keyboard's own repeat does. A key already held
     // when the box opens waits for that delay too.
@@ -149,6 +157,10 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
             return gnMouseIndex;
         if (button == MB_RIGHT && allowCancel) return MENU_CANCEL;
         if (gnMode == MODE_END) return MENU_CLOSED;
+        if (restartsSeen != idleRestarts) {
+            restartsSeen = idleRestarts;
+            start = wholeSeconds();
+        }
         if (timeout && wholeSeconds() - start > *timeout) return MENU_TIMEOUT;
         if (gnMouseIndex != prev) {
             start = wholeSeconds(); // any move restarts the idle time

@@ -25,5 +25,8 @@ int16_t SelectMenu(int16_t style, int16_t left, int16_t top, const VbArray<tMenu
                    int16_t allowCancel, int16_t heightMode,
                    std::optional<int16_t> initial = std::nullopt,
                    std::optional<int16_t> timeout = std::nullopt);
+// A screen that a handler shows over an open box (the last results, from the statistics
+// window) hides the box: its idle time starts again when that screen closes.
+void MenuIdleRestart();
 void PutMenuFrame(int16_t style, int16_t left, int16_t top, int16_t last, int16_t heightMode);
 void PutMenuItem(int16_t state, int16_t index, int16_t cursor);

@@ -11,7 +11,6 @@
 #include "game/practice/modRESULTS.h"
 #include "game/screens/modLAYERS.h"
 #include "game/typing/modDRILL.h"
-#include "game/typing/modKANA.h"
 #include "game/typing/modKEYFIG.h"
 #include "game/typing/modREPORT.h"
 #include "game/typing/modSTATS.h"
@@ -179,11 +178,9 @@ double PracticeOwnWords() {
     double w = gtPractice.nDone;
     if (size_t(gtPractice.nDone) < gtPractice.tWords.size()) {
         // The part of the showing word the entry spells already.
-        const std::u32string e = ToU32(gsEntryText);
-        const std::u32string u = ToU32(gtPractice.tWords[size_t(gtPractice.nDone)]);
-        size_t i = 0;
-        while (i < e.size() && i < u.size() && SameKana(e[i], u[i])) ++i;
-        if (!u.empty()) w += double(i) / double(u.size());
+        const std::string& word = gtPractice.tWords[size_t(gtPractice.nDone)];
+        const size_t n = Len(word);
+        if (n > 0) w += double(StatsSpelled(gsEntryText, word)) / double(n);
     }
     return std::min(w, double(gtPractice.tWords.size()));
 }

@@ -5,11 +5,13 @@
 #include "game/core/modEXTRA.h"
 #include "game/media/modCOLOURS.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/media/modMENU_Box.h"
 #include "game/typing/modKANAINPUT.h"
 #include "game/typing/modREPORT.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/KeyCodes.h"
+#include "platform/Lines.h"
 #include "platform/Strings.h"
 #include <algorithm>
 #include <cctype>
@@ -71,9 +73,8 @@ void setSize(Surface& s, int px, bool bold = false) {
     s.font = f;
 }
 
-// The white double frame of the game's text cells.
+// The white double frame of the game's text cells, on the screen's black.
 void frame(Surface& s, int x1, int y1, int x2, int y2) {
-    s.FillBox(x1, y1, x2, y2, BLACK);
     s.Box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, WHITE);
     s.Box(x1 + 3, y1 + 3, x2 - 3, y2 - 3, WHITE);
 }
@@ -95,17 +96,18 @@ void drawFigures(Surface& s, const tKeyFigures& f, const tResultsView& v) {
     setSize(s, 10);
     text(s, 18, 72, "RKPM " + StatsFixed1(f.fRkpm) + "　初打まで " + secsText(f.fFirstKey));
     text(s, 18, 88, "安定度 " + StatsFixed1(f.fConsistency) + "%　時間 " + secsText(f.fTypeSecs));
-    text(s, 18, 108, "よくある打ち間違い", GREY);
-    if (f.tConfusions.empty()) text(s, 26, 124, "なし");
+    // Rows of 14 from here, so that three rows of confusions and both bests stay inside.
+    text(s, 18, 104, "よくある打ち間違い", GREY);
+    if (f.tConfusions.empty()) text(s, 26, 118, "なし");
     for (size_t i = 0; i < f.tConfusions.size(); ++i) {
         const tKeyConfusion& c = f.tConfusions[i];
-        text(s, 26 + int(i % 2) * 130, 124 + int(i / 2) * 16,
+        text(s, 26 + int(i % 2) * 130, 118 + int(i / 2) * 14,
              keyName(c.sIntended) + "→" + keyName(c.sTyped) + " (" + c.sKana + ") ×" +
                  Str(long(c.nCount)));
     }
-    text(s, 18, 174 - 16 * int(v.tBests.size() > 2), "自己ベスト", GREY);
+    text(s, 18, 160, "自己ベスト", GREY);
     for (size_t i = 0; i < v.tBests.size() && i < 2; ++i)
-        text(s, 26, 174 + 16 * int(i) - 16 * int(v.tBests.size() > 2) + 16, v.tBests[i]);
+        text(s, 26, 174 + 14 * int(i), v.tBests[i]);
 }
 
 void drawPlot(Surface& s, const tKeyFigures& f) {
@@ -132,16 +134,18 @@ void drawPlot(Surface& s, const tKeyFigures& f) {
         text(s, left + 40, (top + bottom) / 2, "まだ打っていません");
         return;
     }
+    std::vector<tLineSeg> speed, misses;
     for (size_t i = 1; i < n; ++i)
-        s.Line(xOf(i - 1), yOf(f.tSecondKpm[i - 1]), xOf(i), yOf(f.tSecondKpm[i]),
-               Palette().nPlotLine);
+        speed.push_back({xOf(i - 1), yOf(f.tSecondKpm[i - 1]), xOf(i), yOf(f.tSecondKpm[i])});
+    DrawLines(s, speed, Palette().nPlotLine);
     // A miss: a cross in the loss colour on the second's point.
     for (size_t i = 0; i < n; ++i) {
         if (f.tSecondMisses[i] == 0) continue;
         int x = xOf(i), y = yOf(f.tSecondKpm[i]);
-        s.Line(x - 3, y - 3, x + 3, y + 3, Palette().nLoss);
-        s.Line(x - 3, y + 3, x + 3, y - 3, Palette().nLoss);
+        misses.push_back({x - 3, y - 3, x + 3, y + 3});
+        misses.push_back({x - 3, y + 3, x + 3, y - 3});
     }
+    DrawLines(s, misses, Palette().nLoss);
 }
 
 void drawKeyboard(Surface& s, const tKeyFigures& f, int16_t layout) {
@@ -304,6 +308,7 @@ void ShowLastResults() {
     Surface kept(w, h);
     BitBlt(kept, 0, 0, w, h, pic.surface(), 0, 0, ROP_COPY);
     ShowResults(KeyRecRunning());
+    MenuIdleRestart(); // the title menu under it waits afresh for the demo
     pic.Move(x, y, w, h);
     BitBlt(pic.surface(), 0, 0, w, h, kept, 0, 0, ROP_COPY);
     pic.SetVisible(shown);

@@ -23,9 +23,12 @@ uint32_t nextSeq = 1;
 size_t keyCount = 0;
 
 // The record files of the folder, oldest first, as listed at the first write into it and kept
-// up to date since: a battle's end lists no folder of 500 files.
+// up to date since: a battle's end lists no folder of 500 files. The folder's stamp, taken
+// after each write of ours, tells when another hand (another process, the player) changed
+// it since; it is listed again then, so the newest KEYREC_KEEP hold whoever wrote them.
 std::string listedFolder;
 std::vector<std::string> listedFiles;
+long long listedStamp = -1;
 
 int64_t micros(double secs) {
     return secs > 0 ? int64_t(std::llround(secs * 1e6)) : 0;
@@ -35,22 +38,16 @@ int64_t micros(double secs) {
 // as it stands), so that no field holds a space or a line end.
 void appendEscaped(std::string& out, const std::string& s) {
     static const char* const HEX = "0123456789ABCDEF";
-    for (char ch : s) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c == 0x7F || c == '%') {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += ch;
-        }
+    size_t plain = 0; // the start of the run of bytes that stand as they are
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c > 0x20 && c != 0x7F && c != '%') continue;
+        out.append(s, plain, i - plain);
+        const char esc[3] = {'%', HEX[c >> 4], HEX[c & 15]};
+        out.append(esc, 3);
+        plain = i + 1;
     }
-}
-
-std::string escape(const std::string& s) {
-    std::string out;
-    appendEscaped(out, s);
-    return out;
+    out.append(s, plain, s.size() - plain);
 }
 
 void appendNumber(std::string& out, int64_t v) {
@@ -192,8 +189,15 @@ std::string KeyRecordText(const tKeyRecord& r) {
     std::string s;
     s.reserve(64 + r.tWords.size() * 300);
     s += MAGIC;
-    s += "\ndate " + escape(r.sDate) + "\nfile " + escape(r.sWordFile) + "\nopponent " +
-         escape(r.sOpponent) + "\nresult " + escape(r.sResult) + "\n";
+    const std::pair<const char*, const std::string*> header[] = {{"\ndate ", &r.sDate},
+                                                                 {"\nfile ", &r.sWordFile},
+                                                                 {"\nopponent ", &r.sOpponent},
+                                                                 {"\nresult ", &r.sResult}};
+    for (const auto& [name, text] : header) {
+        s += name;
+        appendEscaped(s, *text);
+    }
+    s += '\n';
     int32_t exchanges = 0;
     size_t keys = 0;
     auto decideUpTo = [&](int32_t n) {
@@ -201,8 +205,11 @@ std::string KeyRecordText(const tKeyRecord& r) {
     };
     for (const tKeyWord& w : r.tWords) {
         decideUpTo(std::min(w.nExchange - 1, r.nExchanges));
-        s += "w " + std::to_string(w.nShownMicros) +
-             (w.nMethod == INPUT_KANA ? " kana " : " romaji ") + escape(w.sWord) + "\n";
+        s += "w ";
+        appendNumber(s, w.nShownMicros);
+        s += w.nMethod == INPUT_KANA ? " kana " : " romaji ";
+        appendEscaped(s, w.sWord);
+        s += '\n';
         for (const tKeyStroke& k : w.tKeys) {
             s += "k ";
             appendNumber(s, k.nSeq);
@@ -219,7 +226,11 @@ std::string KeyRecordText(const tKeyRecord& r) {
             s += '\n';
             ++keys;
         }
-        if (w.nTimeMicros >= 0) s += "t " + std::to_string(w.nTimeMicros) + "\n";
+        if (w.nTimeMicros >= 0) {
+            s += "t ";
+            appendNumber(s, w.nTimeMicros);
+            s += '\n';
+        }
     }
     decideUpTo(r.nExchanges);
     s += "end " + std::to_string(r.tWords.size()) + " " + std::to_string(keys) + "\n";
@@ -306,8 +317,9 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
     const std::string dir = KeyRecFolder();
     std::string name;
     bool ok = Try([&] {
-        MakeDirs(dir);
-        if (listedFolder != dir) {
+        const long long stamp = FolderStamp(dir);
+        if (stamp < 0) MakeDirs(dir);
+        if (listedFolder != dir || stamp < 0 || stamp != listedStamp) {
             listedFiles = recordFiles();
             listedFolder = dir;
         }
@@ -317,9 +329,12 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
         for (int n = 0;
              name.empty() || std::binary_search(listedFiles.begin(), listedFiles.end(), name); ++n)
             name = stem + (n < 1000 ? ZeroPad(n, 3) : Str(n)) + ".keys";
-        WriteFileAtomic(dir + "/" + name, KeyRecordText(r));
+        WriteFileAtomicNamed(dir, name, KeyRecordText(r));
     });
-    if (!ok) return "";
+    if (!ok) {
+        listedFolder.clear();
+        return "";
+    }
     listedFiles.insert(std::lower_bound(listedFiles.begin(), listedFiles.end(), name), name);
     if (listedFiles.size() > KEYREC_KEEP) {
         const auto old = listedFiles.end() - long(KEYREC_KEEP);
@@ -327,6 +342,7 @@ std::string WriteKeyRecord(const tKeyRecord& r) {
             Try([&] { DeleteFile(dir + "/" + *it); }); // one gone already is gone
         listedFiles.erase(listedFiles.begin(), old);
     }
+    listedStamp = FolderStamp(dir);
     return dir + "/" + name;
 }
 
@@ -392,4 +408,5 @@ void modKEYREC_Reset() {
     keyCount = 0;
     listedFolder.clear();
     listedFiles.clear();
+    listedStamp = -1;
 }

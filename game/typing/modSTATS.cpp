@@ -47,10 +47,15 @@ void closeWord(double t) {
 }
 
 // The kana of the word where the entry first differs from it ("" past its end).
-std::string kanaAt(const std::string& entry, const std::string& word) {
-    std::u32string e = ToU32(entry), w = ToU32(word);
+size_t spelled(const std::u32string& e, const std::u32string& w) {
     size_t i = 0;
     while (i < e.size() && i < w.size() && SameKana(e[i], w[i])) ++i;
+    return i;
+}
+
+std::string kanaAt(const std::string& entry, const std::string& word) {
+    std::u32string w = ToU32(word);
+    size_t i = spelled(ToU32(entry), w);
     if (i >= w.size()) return "";
     return Chr(ToHiragana(w[i]));
 }
@@ -197,6 +202,10 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t) {
     into.nExchanges += t.nExchanges;
     into.nKana += t.nKana;
     for (const auto& [k, n] : t.tMissedKana) into.tMissedKana[k] += n;
+}
+
+size_t StatsSpelled(const std::string& entry, const std::string& word) {
+    return spelled(ToU32(entry), ToU32(word));
 }
 
 std::string StatsKanaAt(const std::string& entry, const std::string& word) {

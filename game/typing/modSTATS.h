@@ -47,6 +47,9 @@ std::string StatsFixed1(double v);
 // person's way of typing: in romaji, in some spelling (a word without kana must begin with
 // the entry as it stands); in kana, key by key (か is on the way to が).
 bool StatsOnTrack(const std::string& entry, const std::string& word);
+// How many characters at the start of the entry spell the word's first characters, kana
+// of either kind alike (ガ and が).
+size_t StatsSpelled(const std::string& entry, const std::string& word);
 // The kana of the word (hiragana) where the entry first differs from it ("" past its end):
 // the kana a key typed at the end of the entry works on.
 std::string StatsKanaAt(const std::string& entry, const std::string& word);

@@ -33,9 +33,9 @@ std::string tallyText(const tStatsTally& t) {
            "\nよく外す字: " + (kana.empty() ? "なし" : kana);
 }
 
-// The word files with the highest KPM first, as many as the section holds.
+// The word files with the highest KPM first, as many as the section holds: battles only.
 std::string bestText(const std::vector<tStatsRecord>& h) {
-    auto all = StatsBestByFile(h);
+    auto all = StatsBestByFile(StatsBattlesOnly(h));
     std::vector<std::pair<std::string, tStatsBest>> best(all.begin(), all.end());
     std::stable_sort(best.begin(), best.end(),
                      [](const auto& a, const auto& b) { return a.second.fKpm > b.second.fKpm; });
@@ -49,7 +49,8 @@ std::string bestText(const std::vector<tStatsRecord>& h) {
     return s.empty() ? "まだ対戦の記録がありません" : s;
 }
 
-// KPM of the last battles as a line, a point per battle: the colours of a win and a loss.
+// KPM of the last battles as a line, a point per battle: the colours of a win and a loss,
+// a practice's in the line's own colour (it is neither).
 void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
     Surface& s = pic.surface();
     s.Cls();
@@ -84,7 +85,9 @@ void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
         const tStatsRecord& r = h[h.size() - n + i];
         int x = xOf(i), y = yOf(r.fKpm);
         s.FillBox(x - 2, y - 2, x + 2, y + 2,
-                  r.sResult == "WIN" ? Palette().nWin : Palette().nLoss);
+                  r.sResult == STATS_PRACTICE ? Palette().nPlotLine
+                  : r.sResult == "WIN"        ? Palette().nWin
+                                              : Palette().nLoss);
     }
     pic.Refresh();
 }

@@ -400,6 +400,28 @@ TEST_F(KeyRecFile, TheNewestFiveHundredAreKept) {
     EXPECT_EQ(KeyRecordText(back), KeyRecordText(sample()));
 }
 
+// The folder is listed once and counted since; records another process writes between two
+// of ours count all the same, so the folder still holds the newest five hundred.
+TEST_F(KeyRecFile, TheNewestFiveHundredHoldWhenAnotherProcessWritesToo) {
+    for (int i = 0; i < int(KEYREC_KEEP); ++i)
+        data.write("keyduel/keys/20000101-000000-" + ZeroPad(i, 3) + ".keys", "old\n");
+    ASSERT_NE(WriteKeyRecord(sample()), "");
+    EXPECT_EQ(files().size(), KEYREC_KEEP);
+    const fs::path dir = data.path / "keyduel" / "keys";
+    for (int i = 0; i < 20; ++i)
+        data.write("keyduel/keys/20991231-000000-" + ZeroPad(i, 3) + ".keys", "theirs\n");
+    // Their writes move the folder's time (set here too, for a file system whose clock
+    // ticks coarser than the two writes are apart).
+    fs::last_write_time(dir, fs::last_write_time(dir) + std::chrono::seconds(1));
+    const std::string b = WriteKeyRecord(sample());
+    ASSERT_NE(b, "");
+    std::vector<std::string> names = files();
+    ASSERT_EQ(names.size(), KEYREC_KEEP);
+    EXPECT_EQ(names.front(), "20000101-000000-022.keys"); // the 22 oldest went
+    EXPECT_EQ(names.back(), "20991231-000000-019.keys");
+    EXPECT_TRUE(fs::exists(b));
+}
+
 TEST_F(KeyRecFile, ARecordThatCannotBeWrittenLeavesTheGameGoing) {
     data.write("keyduel/keys", "a file where the folder should be");
     EXPECT_EQ(WriteKeyRecord(sample()), "");

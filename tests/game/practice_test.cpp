@@ -5,9 +5,11 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modGRAPHIC.h"
+#include "game/media/modMENU_Box.h"
 #include "game/practice/modPRACTICE.h"
 #include "game/practice/modRESULTS.h"
 #include "game/screens/modLAYERS.h"
+#include "game/screens/modTitle.h"
 #include "game/typing/modKEYREC.h"
 #include "game/typing/modREPORT.h"
 #include "game/typing/modSTATS.h"
@@ -18,6 +20,7 @@
 #include "tests/GameTest.h"
 #include "tests/TempDir.h"
 #include "tests/game/BattleWindow.h"
+#include "tests/game/FixedKeyRecord.h"
 #include "tests/game/InputScript.h"
 #include "tests/game/MainWindow.h"
 #include "tests/game/RomajiTypist.h"
@@ -176,6 +179,40 @@ TEST_F(Practice, TheStatisticsWindowOpensTheLastResultsAtTheTitleOnly) {
     ToggleFrmSTATS();
 }
 
+// The last results opened over the title menu from the statistics window hide the menu: its
+// idle time, after which the demo starts, counts from when they close, not from before.
+TEST_F(Practice, TheTitlesDemoWaitCountsFromTheResultsClosing) {
+    UseFastClock();
+    stopAfter = 2;
+    EXPECT_EQ(script.run(Main_Practice), MODE_TITLE);
+    ASSERT_FALSE(KeyRecRunning().tWords.empty());
+    UseManualClock();
+    ToWholeSecond();
+    script.everyTick = nullptr;
+    gnMode = MODE_TITLE;
+    ToggleFrmSTATS();
+    ASSERT_NE(frmSTATS, nullptr);
+    VbArray<tMenuItem> items;
+    SetTitleMenu(items);
+    double closed = -1;
+    script.at(1.0, [&] {
+        frmSTATS->cmdRESULTS->Click(); // the results, until Esc at 40 s
+        closed = SteadySeconds();
+    });
+    script.at(40.0, [&] {
+        EXPECT_TRUE(ResultsShowing());
+        tap("Escape");
+    });
+    const double start = SteadySeconds();
+    EXPECT_EQ(
+        script.run([&] { return SelectMenu(3, 16, 16, items, VB_FALSE, 0, std::nullopt, 15); }),
+        MENU_TIMEOUT);
+    ASSERT_GE(closed, start + 40);
+    EXPECT_GE(SteadySeconds() - closed, 15.0) << "the wait counts from the results' closing";
+    EXPECT_LE(SteadySeconds() - closed, 17.0);
+    ToggleFrmSTATS();
+}
+
 // The ghost on a scripted clock: a best of twenty words of two seconds each; at each second
 // the grey marker stands where that best stood after as long.
 TEST_F(Practice, TheGhostStandsWhereTheBestStoodAtTheSameSecond) {
@@ -227,6 +264,31 @@ TEST_F(Practice, TheGhostStandsWhereTheBestStoodAtTheSameSecond) {
         EXPECT_NEAR(words, KeyWordsAt(best, secs), 1e-9);
     }
     EXPECT_NEAR(seen[1].second, 1.5, 0.01);
+}
+
+// The results screen's figures stay in their frame: with five confusions and both bests, the
+// last best is drawn whole inside it, and nothing reaches the black between it and the
+// keyboard's frame below.
+using ResultsScreen = GameTest;
+
+TEST_F(ResultsScreen, TheFiguresStayInsideTheirFrame) {
+    const tKeyRecord r = fixedRecord();
+    tKeyFigures f = KeyFigures(r);
+    f.tConfusions.assign(KEYFIG_CONFUSIONS, {"u", "y", "す", 12});
+    tResultsView v;
+    v.sTitle = "たべもの　練習 20語";
+    v.tBests = {"練習 20語: KPM 300.0　95.0%　NEW!", "対戦: KPM 280.0　97.0%"};
+    Surface s(RESULTS_W, RESULTS_H);
+    DrawResults(s, r, f, v);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += s.Point(x, y) == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_EQ(inked(9, 207, 285, 211), 0) << "between the figures' frame and the keyboard's";
+    EXPECT_EQ(inked(10, 204, 284, 204), 0) << "between the frame's two lines";
+    EXPECT_GT(inked(12, 186, 282, 202), 100) << "the last best, inside the inner line";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
 #include "game/data/TYPE_CHRDATA.h"
+#include "game/media/modCOLOURS.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
@@ -427,6 +428,32 @@ TEST_F(StatsWindow, F3ShowsTheFiguresWithoutTakingTheKeys) {
     EXPECT_FALSE(frmSTATS->form.Visible());
     SendHostKey(m.form, "F3", false);
     ClearKey();
+}
+
+// A practice is neither won nor lost: its point in the plot takes the line's colour, and the
+// best per word file counts battles alone (a faster practice is no battle's best).
+TEST_F(StatsWindow, PracticesAreNoWinsLossesOrBattlesInTheWindow) {
+    AppendStatsHistory(record(1)); // どうぶつ, 101 KPM, won
+    for (int i : {3, 5, 7}) {
+        tStatsRecord p = record(i * 10 + 1, STATS_PRACTICE); // どうぶつ, faster
+        p.sOpponent = "20語";
+        AppendStatsHistory(p);
+    }
+    ToggleFrmSTATS();
+    ASSERT_NE(frmSTATS, nullptr);
+    const std::string best = frmSTATS->lblBODY(2).Caption();
+    EXPECT_NE(best.find("どうぶつ: KPM 101.0"), std::string::npos) << best;
+    EXPECT_NE(best.find("(1戦)"), std::string::npos) << best;
+    Surface& s = frmSTATS->picPLOT->surface();
+    int won = 0, lost = 0;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) {
+            won += s.Point(x, y) == Palette().nWin;
+            lost += s.Point(x, y) == Palette().nLoss;
+        }
+    EXPECT_EQ(won, 25); // the one battle's 5 x 5 point
+    EXPECT_EQ(lost, 0);
+    ToggleFrmSTATS();
 }
 
 // Whole battles on the demo data, played at the real window by a typist who keys the
