@@ -193,7 +193,11 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
     if (y1 > y2) std::swap(y1, y2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, im.height() - 1);
-    for (int y = y1; y <= y2; ++y) rowOf(im, y)[x] = px;
+    if (y1 > y2) return;
+    // The rows from one look-up: each scanLine would check for sharing again.
+    uchar* row = reinterpret_cast<uchar*>(rowOf(im, y1) + x);
+    const qsizetype stride = im.bytesPerLine();
+    for (int y = y1; y <= y2; ++y, row += stride) *reinterpret_cast<uint32_t*>(row) = px;
 }
 } // namespace
 
@@ -214,9 +218,16 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
             ->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
+    if (x1 > x2) std::swap(x1, x2);
     y1 = std::max(y1, 0);
     y2 = std::min(y2, im.height() - 1);
-    for (int y = y1; y <= y2; ++y) hline(im, x1, x2, y, px);
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, im.width() - 1);
+    if (y1 > y2 || x1 > x2) return;
+    uchar* row = reinterpret_cast<uchar*>(rowOf(im, y1) + x1);
+    const qsizetype stride = im.bytesPerLine();
+    for (int y = y1; y <= y2; ++y, row += stride)
+        fillRun(reinterpret_cast<uint32_t*>(row), px, size_t(x2 - x1 + 1));
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
