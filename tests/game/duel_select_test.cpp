@@ -88,6 +88,21 @@ struct DuelSelect : GameTest {
         EndBattleTest(cwd);
     }
 
+    // The guest, on link slot 1 of this process: joins once the game listens on `port`.
+    static void joinWhenListening(uint16_t port, bool& joined) {
+        if (joined || NetLinkState() != NetState::Listening) return;
+        std::string err;
+        NetUseLink(1);
+        joined = NetJoin("127.0.0.1", port, "guest", err);
+        NetUseLink(0);
+        ASSERT_TRUE(joined) << err;
+    }
+    // The select: this player's panel with its "決定" (the lobby's picture is PIC(1) too).
+    static bool selectShown() {
+        return gnSubMode == MODE_DUEL && frmMAIN->PIC(9).Visible() && frmMAIN->PIC(1).Visible() &&
+               gnTypist == TYPIST_COMPUTER;
+    }
+
     PanelSeen look() const {
         PanelSeen p;
         p.seen = true;
@@ -144,21 +159,13 @@ TEST_F(DuelSelect, TheGuestsChoiceShowsWhenItArrivesAndTheBattleUsesIt) {
         };
         script.everyTick = [&] {
             // The guest: joins once the game hosts, says what it chose when its turn comes.
-            if (!joined && NetLinkState() == NetState::Listening) {
-                std::string err;
-                NetUseLink(1);
-                joined = NetJoin("127.0.0.1", port, "guest", err);
-                NetUseLink(0);
-                ASSERT_TRUE(joined) << err;
-            }
+            joinWhenListening(port, joined);
             NetUseLink(1);
             NetService(0);
             while (std::optional<NetMessage> msg = NetReceive())
                 if (auto* s = std::get_if<NetStart>(&*msg)) start = *s;
             NetUseLink(0);
-            // The select: this player's panel with its "決定" (the lobby's picture is PIC(1) too).
-            bool selectUp = gnSubMode == MODE_DUEL && m.PIC(9).Visible() && m.PIC(1).Visible() &&
-                            gnTypist == TYPIST_COMPUTER;
+            bool selectUp = selectShown();
             bool waiting = m.lblNOTICE->Caption() == "相手の選択を待っています";
             auto sendSelect = [&] {
                 NetUseLink(1);
@@ -234,20 +241,12 @@ TEST_F(DuelSelect, ALinkLostWhileThisPlayerChoosesEndsTheSelectAtOnce) {
     });
     tFrmMAIN& m = *frmMAIN;
     script.everyTick = [&] {
-        if (!joined && NetLinkState() == NetState::Listening) {
-            std::string err;
-            NetUseLink(1);
-            joined = NetJoin("127.0.0.1", port, "guest", err);
-            NetUseLink(0);
-            ASSERT_TRUE(joined) << err;
-        }
+        joinWhenListening(port, joined);
         NetUseLink(1);
         NetService(0);
         while (NetReceive()) {
         }
-        bool selectUp = gnSubMode == MODE_DUEL && m.PIC(9).Visible() && m.PIC(1).Visible() &&
-                        gnTypist == TYPIST_COMPUTER;
-        if (selectUp && !left) {
+        if (selectShown() && !left) {
             NetClose(); // the other player closes their game: its Bye
             left = true;
         }
