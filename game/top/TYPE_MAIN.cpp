@@ -15,7 +15,6 @@
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/practice/modPRACTICE.h"
-#include "game/practice/modRESULTS.h"
 #include "game/screens/TYPE_CHRSELECT.h"
 #include "game/screens/modLAYERS.h"
 #include "game/screens/modOption.h"
@@ -143,8 +142,6 @@ const bool seamsSet = [] {
     gpFlashScreen = FlashScreen;
     gpSideHP = [](int16_t side) -> int16_t& { return gnHP(side); };
     gpEnding = [](int16_t musicNo) { RunEnding(-1, musicNo); };
-    gpLastResultsReady = LastResultsReady;
-    gpShowLastResults = ShowLastResults;
     gpLoadSettings = LoadFrmSETTINGSValues;
     gpToggleStats = ToggleFrmSTATS;
     gpShowSettings = ShowFrmSETTINGS;

@@ -1,6 +1,7 @@
 #include "game/windows/frmSTATS.h"
 #include "game/core/frmMAIN.h"
 #include "game/media/modCOLOURS.h"
+#include "game/practice/modRESULTS.h"
 #include "game/typing/modSTATS.h"
 #include "platform/Clock.h"
 #include "platform/Strings.h"
@@ -8,8 +9,6 @@
 #include <cmath>
 
 tFrmSTATS* frmSTATS = nullptr;
-bool (*gpLastResultsReady)() = nullptr;
-void (*gpShowLastResults)() = nullptr;
 
 namespace {
 
@@ -127,15 +126,15 @@ void LoadFrmSTATS() {
     d.cmdRESULTS->SetEnabled(false);
     d.cmdRESULTS->onClick = [] {
         // Checked again at the click: the game may have moved on since the last refresh.
-        if (!gpLastResultsReady || !gpLastResultsReady() || !gpShowLastResults) return;
+        if (!LastResultsReady()) return;
         frmSTATS->cmdRESULTS->SetEnabled(false);
-        gpShowLastResults();
+        ShowLastResults();
         RefreshFrmSTATS();
     };
     d.tmrREFRESH.onTimer = [] {
         if (!frmSTATS->form.Visible()) return;
         if (frmSTATS->nDrawn != gnStatsChanges) RefreshFrmSTATS();
-        frmSTATS->cmdRESULTS->SetEnabled(gpLastResultsReady && gpLastResultsReady());
+        frmSTATS->cmdRESULTS->SetEnabled(LastResultsReady());
     };
 }
 
@@ -152,7 +151,7 @@ void RefreshFrmSTATS() {
     d.lblHEAD(3).SetCaption("最近の対戦のKPM (" + Str(long(std::min(PLOT_BATTLES, h.size()))) +
                             "戦)");
     drawPlot(*d.picPLOT, h);
-    d.cmdRESULTS->SetEnabled(gpLastResultsReady && gpLastResultsReady());
+    d.cmdRESULTS->SetEnabled(LastResultsReady());
 }
 
 void ToggleFrmSTATS() {

@@ -17,12 +17,6 @@ struct tFrmSTATS {
 };
 extern tFrmSTATS* frmSTATS;
 
-// The results screen of the last battle's keystroke record, set from the top: whether the game
-// can show it now (the button is enabled only then), and showing it until the player is done,
-// the game back where it was afterwards.
-extern bool (*gpLastResultsReady)();
-extern void (*gpShowLastResults)();
-
 void LoadFrmSTATS();
 // Shows the window when hidden, hides it when shown (creating it on first use).
 void ToggleFrmSTATS();
