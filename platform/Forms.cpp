@@ -169,26 +169,14 @@ const QImage* labelLook(QWidget* c) {
     for (QObject* o : l->children())
         if (o->isWidgetType()) return nullptr;
     LabelLook& look = hooked->look;
-    const qint64 palette = l->palette().cacheKey();
-    const int alignment = int(l->alignment());
-    if (!look.img.isNull() && look.size == l->size() && look.palette == palette &&
-        look.alignment == alignment && look.frame == l->frameStyle() &&
-        look.margin == l->margin() && look.indent == l->indent() &&
-        look.enabled == l->isEnabled() && look.active == l->isActiveWindow() &&
-        look.text == l->text() && look.font == l->font())
-        return &look.img;
-    look.size = l->size();
-    look.palette = palette;
-    look.alignment = alignment;
-    look.frame = l->frameStyle();
-    look.margin = l->margin();
-    look.indent = l->indent();
-    look.enabled = l->isEnabled();
-    look.active = l->isActiveWindow();
-    look.text = l->text();
-    look.font = l->font();
+    const LabelLook::Drawn now{l->text(),          l->font(),           l->palette().cacheKey(),
+                               l->size(),          int(l->alignment()), l->frameStyle(),
+                               l->margin(),        l->indent(),         l->isEnabled(),
+                               l->isActiveWindow()};
+    if (!look.img.isNull() && look.from == now) return &look.img;
+    look.from = now;
     // Its background fills every pixel, as it does on the window.
-    look.img = QImage(look.size, QImage::Format_RGB32);
+    look.img = QImage(now.size, QImage::Format_RGB32);
     look.img.fill(Qt::black);
     l->render(&look.img, QPoint(), QRegion(), QWidget::RenderFlags());
     return &look.img;

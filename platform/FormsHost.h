@@ -14,13 +14,17 @@
 // A label's pixels as it last drew itself, alone, with what they were drawn from: a label
 // that lies over a picture is shown from them until one of these changes.
 struct LabelLook {
+    struct Drawn {
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        QSize size;
+        int alignment = 0, frame = 0, margin = 0, indent = 0;
+        bool enabled = false, active = false;
+        bool operator==(const Drawn&) const = default;
+    };
     QImage img;
-    QString text;
-    QFont font;
-    qint64 palette = 0;
-    QSize size;
-    int alignment = 0, frame = 0, margin = 0, indent = 0;
-    bool enabled = false, active = false;
+    Drawn from;
 };
 
 struct Widget {

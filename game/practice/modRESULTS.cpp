@@ -23,9 +23,8 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFF, BLACK = 0x000000, GREY = 0x808080, DARK = 0x303030;
 constexpr uint32_t TITLE_BLUE = 0xFF0000, YELLOW = 0x00FFFF, UNUSED = 0x505050;
-constexpr double BAD_RATE = 25;
-bool showing = false; // ShowResults waits for the player // a key missed this often is drawn in the
-                      // loss colour
+constexpr double BAD_RATE = 25; // a key missed this often (%) is drawn in the loss colour
+bool showing = false;           // ShowResults waits for the player
 
 // The rows of the keyboard: the Linux input codes of the keys, and their caps on a US and a
 // JIS keyboard (one character a key; the JIS ones as the kana layout names them).
