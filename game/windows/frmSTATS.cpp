@@ -91,6 +91,16 @@ void drawPlot(PictureBox& pic, const std::vector<tStatsRecord>& h) {
     pic.Refresh();
 }
 
+// The plot's heading: how many of its points are battles, and practices when it has any.
+std::string plotHeading(const std::vector<tStatsRecord>& h) {
+    size_t n = std::min(PLOT_BATTLES, h.size());
+    long practices = long(std::count_if(h.end() - long(n), h.end(), [](const tStatsRecord& r) {
+        return r.sResult == STATS_PRACTICE;
+    }));
+    return "最近の対戦のKPM (" + Str(long(n) - practices) + "戦" +
+           (practices ? "・練習" + Str(practices) + "回" : std::string()) + ")";
+}
+
 } // namespace
 
 void LoadFrmSTATS() {
@@ -148,8 +158,7 @@ void RefreshFrmSTATS() {
     d.lblBODY(1).SetCaption(tallyText(StatsWithRunning(gtStatsSession, now)));
     d.lblHEAD(1).SetCaption("起動してから (" + Str(gnStatsBattles) + "戦)");
     d.lblBODY(2).SetCaption(bestText(h));
-    d.lblHEAD(3).SetCaption("最近の対戦のKPM (" + Str(long(std::min(PLOT_BATTLES, h.size()))) +
-                            "戦)");
+    d.lblHEAD(3).SetCaption(plotHeading(h));
     drawPlot(*d.picPLOT, h);
     d.cmdRESULTS->SetEnabled(LastResultsReady());
 }

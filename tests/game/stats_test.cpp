@@ -453,6 +453,7 @@ TEST_F(StatsWindow, PracticesAreNoWinsLossesOrBattlesInTheWindow) {
         }
     EXPECT_EQ(won, 25); // the one battle's 5 x 5 point
     EXPECT_EQ(lost, 0);
+    EXPECT_EQ(frmSTATS->lblHEAD(3).Caption(), "最近の対戦のKPM (1戦・練習3回)");
     ToggleFrmSTATS();
 }
 
