@@ -25,6 +25,12 @@ bool SameKana(char32_t a, char32_t b) {
     return a == b || (IsKana(a) && IsKana(b) && ToHiragana(a) == ToHiragana(b));
 }
 
+size_t SameKanaPrefix(const std::u32string& a, const std::u32string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && SameKana(a[i], b[i])) ++i;
+    return i;
+}
+
 bool IsKanaOnly(const std::string& utf8) {
     for (char32_t c : ToU32(utf8))
         if (!IsKana(c) && c != U'ー') return false;

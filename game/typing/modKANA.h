@@ -15,6 +15,8 @@ char32_t ToHiragana(char32_t c);
 char32_t ToKatakana(char32_t c);
 // The same kana in either script, or the same character.
 bool SameKana(char32_t a, char32_t b);
+// How many characters at the start of a are the same kana as those of b.
+size_t SameKanaPrefix(const std::u32string& a, const std::u32string& b);
 // True when the text is not empty and every character is a kana letter or ー.
 bool IsKanaOnly(const std::string& utf8);
 // True when the text holds a katakana letter.

@@ -129,13 +129,6 @@ bool isLetter(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'\'';
 }
 
-// How many characters of text spell the beginning of word.
-size_t matchLen(const std::u32string& text, const std::u32string& word) {
-    size_t i = 0;
-    while (i < text.size() && i < word.size() && SameKana(text[i], word[i])) ++i;
-    return i;
-}
-
 bool allPending(const std::u32string& s, size_t from) {
     return std::all_of(s.begin() + long(from), s.end(), isPending);
 }
@@ -149,7 +142,7 @@ struct Words {
 // when the rest is letters; else before the trailing letters.
 size_t committedLen(const std::u32string& text, const Words& w) {
     for (const std::u32string* t : w.list) {
-        size_t c = matchLen(text, *t);
+        size_t c = SameKanaPrefix(text, *t);
         if (!t->empty() && allPending(text, c)) return c;
     }
     size_t c = text.size();
@@ -161,7 +154,7 @@ size_t committedLen(const std::u32string& text, const Words& w) {
 // that is neither kana nor ー; 0 when it does not.
 char32_t literalFor(const std::u32string& text, char32_t key, const Words& w) {
     for (const std::u32string* t : w.list) {
-        if (matchLen(text, *t) != text.size() || text.size() >= t->size()) continue;
+        if (SameKanaPrefix(text, *t) != text.size() || text.size() >= t->size()) continue;
         char32_t c = (*t)[text.size()];
         if (IsKana(c) || c == U'ー') continue;
         if (c == key || KeyForSymbol(c) == key) return c;
@@ -244,7 +237,7 @@ void applyScript(std::u32string& text, const Words& w) {
     size_t best = 0;
     for (const std::u32string* cand : w.list) {
         if (cand->empty()) continue;
-        size_t n = matchLen(text, *cand);
+        size_t n = SameKanaPrefix(text, *cand);
         if (!t || n > best) t = cand, best = n;
     }
     if (!t) return;
@@ -377,7 +370,7 @@ std::string RomajiGuide(const std::string& word, const std::string& entry,
     if (!HasKana(word)) return "";
     std::u32string w = ToU32(word), text = ToU32(entry), h = w;
     for (char32_t& c : h) c = ToHiragana(c);
-    size_t i = matchLen(text, w);
+    size_t i = SameKanaPrefix(text, w);
     if (!allPending(text, i)) return "";
     std::string p;
     for (size_t k = i; k < text.size(); ++k) p += char(text[k]);

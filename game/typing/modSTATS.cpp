@@ -47,15 +47,9 @@ void closeWord(double t) {
 }
 
 // The kana of the word where the entry first differs from it ("" past its end).
-size_t spelled(const std::u32string& e, const std::u32string& w) {
-    size_t i = 0;
-    while (i < e.size() && i < w.size() && SameKana(e[i], w[i])) ++i;
-    return i;
-}
-
 std::string kanaAt(const std::string& entry, const std::string& word) {
     std::u32string w = ToU32(word);
-    size_t i = spelled(ToU32(entry), w);
+    size_t i = SameKanaPrefix(ToU32(entry), w);
     if (i >= w.size()) return "";
     return Chr(ToHiragana(w[i]));
 }
@@ -205,7 +199,7 @@ void StatsAdd(tStatsTally& into, const tStatsTally& t) {
 }
 
 size_t StatsSpelled(const std::string& entry, const std::string& word) {
-    return spelled(ToU32(entry), ToU32(word));
+    return SameKanaPrefix(ToU32(entry), ToU32(word));
 }
 
 std::string StatsKanaAt(const std::string& entry, const std::string& word) {
