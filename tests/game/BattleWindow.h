@@ -4,12 +4,15 @@
 #include "common/modCOMMON.h"
 #include "game/battle/TYPE_BATTLE.h"
 #include "game/battle/modCOURSE.h"
+#include "game/core/TYPE_INIT.h"
 #include "game/core/frmMAIN.h"
+#include "game/data/TYPE_CHRDATA.h"
 #include "game/media/modMIDI.h"
 #include "game/media/modWAVEMIX.h"
 #include "game/screens/modLAYERS.h"
 #include "game/top/TYPE_MAIN.h"
 #include "platform/Files.h"
+#include "tests/game/MainWindow.h"
 #include <string>
 
 inline void PutAwayBattleScreen() {
@@ -32,4 +35,28 @@ inline void EndBattleTest(const std::string& cwd) {
     gnSubMode = 0;
     gnStage = 0;
     TYPE_BATTLE_Reset();
+}
+
+// The demo folder's word lists and the shown main window with its pictures, no battle left
+// over: where the tests that play at the window start.
+inline tFrmMAIN& OpenDemoWindow() {
+    gsDataPath = KEYDUEL_DEMO_DIR;
+    gsProject = "DUEL";
+    GetTextList();
+    tFrmMAIN& m = ShownMainWindow();
+    LoadPicInit();
+    TYPE_BATTLE_Reset();
+    return m;
+}
+
+// Character 0 (the player) against character 1, each as its first variant without a skill,
+// loaded afresh when the battle starts.
+inline void SlotTheFirstTwoFighters() {
+    for (int16_t s = 0; s <= 1; ++s) {
+        gnSlotChr(s) = s;
+        gnSlotVar(s) = 0;
+        LoadBattleChr(s, 0, s);
+        gnSlotAbl(s, 3) = 0;
+        gnLoadedChrNo(s) = -1;
+    }
 }

@@ -125,10 +125,7 @@ struct BattleLoop : GameTest {
 
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
-        useData(KEYDUEL_DEMO_DIR);
-        m = &ShownMainWindow();
-        LoadPicInit();
-        TYPE_BATTLE_Reset();
+        m = &OpenDemoWindow();
         gtSetting.nHP = 0; // 10 hit points
         gtSetting.nWait = 0;
         gtSetting.nNanido = 2;
@@ -140,14 +137,7 @@ struct BattleLoop : GameTest {
         // The opening talk waits for Enter at every line; these battles are about the
         // rounds, so they start at round 1's fight (the talk is tested with the scripts).
         gnSkipEvent = VB_TRUE;
-        for (int16_t s = 0; s <= 1; ++s) {
-            gnSlotChr(s) = s;
-            gnSlotVar(s) = 0;
-            LoadBattleChr(s, 0, s);
-            gnSlotAbl(s, 3) = 0;
-            gnLoadedChrNo(s) = -1; // loaded afresh by the battle
-            gnTotalWin(s) = 0;
-        }
+        SlotTheFirstTwoFighters();
         ClearKey();
     }
     void TearDown() override {

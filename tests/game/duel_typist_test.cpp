@@ -76,18 +76,14 @@ struct DuelTypist : GameTest {
         oldData = d ? d : "";
         setenv("XDG_DATA_HOME", history.str().c_str(), 1);
         remote = Remote{};
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        gsProject = "DUEL";
-        GetTextList();
-        m = &ShownMainWindow();
-        LoadPicInit();
+        m = &OpenDemoWindow();
         gtSetting.nHP = 0; // 10 hit points
         gnMode = MODE_DUEL;
         gnSubMode = MODE_DUEL;
         gnWinsNeeded = 1;
         for (int16_t s = 0; s <= 1; ++s) {
             gnSlotChr(s) = s;
-            LoadBattleChr(s, 0, s);
+            LoadBattleChr(s, 0, s); // with the skill of its file
             gnLoadedChrNo(s) = -1;
         }
         gnTypist = TYPIST_REMOTE;

@@ -51,12 +51,7 @@ struct Practice : GameTest {
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
         modSTATS_Reset();
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        gsProject = "DUEL";
-        GetTextList();
-        m = &ShownMainWindow();
-        LoadPicInit();
-        TYPE_BATTLE_Reset();
+        m = &OpenDemoWindow();
         gnMode = MODE_PRACTICE;
         ClearKey();
         script.everyTick = [this] { tick(); };

@@ -471,12 +471,7 @@ struct StatsBattles : StatsFixture {
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
         StatsFixture::SetUp();
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        gsProject = "DUEL";
-        GetTextList();
-        m = &ShownMainWindow();
-        LoadPicInit();
-        TYPE_BATTLE_Reset();
+        m = &OpenDemoWindow();
         gtSetting.nHP = 0;
         gtSetting.nWait = 0;
         gtSetting.nNanido = 0; // VERY EASY: the typist wins most exchanges
@@ -484,13 +479,7 @@ struct StatsBattles : StatsFixture {
         gnStage = 1;
         gnTurnLimit = 0;
         gnWinsNeeded = 1;
-        for (int16_t s = 0; s <= 1; ++s) {
-            gnSlotChr(s) = s;
-            gnSlotVar(s) = 0;
-            LoadBattleChr(s, 0, s);
-            gnSlotAbl(s, 3) = 0;
-            gnLoadedChrNo(s) = -1;
-        }
+        SlotTheFirstTwoFighters();
         ClearKey();
         script.everyTick = [this] { tick(); };
     }

@@ -282,15 +282,7 @@ struct DemoStories : GameTest {
 
     void SetUp() override {
         ASSERT_TRUE(DemoFolderWritten());
-        m = &ShownMainWindow();
-        modCOMMON_Reset();
-        GameState_Reset();
-        TYPE_STORY_Reset();
-        TYPE_BATTLE_Reset();
-        gsDataPath = KEYDUEL_DEMO_DIR;
-        gsProject = "DUEL";
-        GetTextList();
-        LoadPicInit();
+        m = &OpenDemoWindow();
         gtSetting.nHP = 0; // 10 hit points
         gtSetting.nNanido = 2;
         gtSetting.nWait = 0; // no key wait before a battle
@@ -299,11 +291,7 @@ struct DemoStories : GameTest {
         for (int16_t s = 0; s <= 1; ++s) gnLoadedChrNo(s) = -1;
     }
     void TearDown() override {
-        if (!m) return;
-        StopMidi();
-        PutAwayBattleScreen();
-        CloseMixer();
-        ChangeDir(cwd);
+        if (m) EndBattleTest(cwd);
     }
     bool story(int n) {
         return FileExists(PathJoin(gsDataPath, "DUEL\\STORY" + ZeroPad(n, 2) + ".TXT"));
