@@ -239,10 +239,30 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
     }
 }
 
+// Composes the area `in` of the window's content c (c's coordinates) with p, whose
+// coordinates are the content's. What changed is mostly pictures: their pixels go to the
+// screen straight from their surfaces, enlarged on the way by p's scale, in one copy. Where
+// other controls show, the content is drawn at its own size into `frame`, which is then
+// painted enlarged.
+void composeShown(QPainter& p, QWidget* c, QRect in, std::vector<ShownPart>& parts, QImage& frame) {
+    parts.clear();
+    shownParts(c, in, QPoint(0, 0), parts);
+    for (const ShownPart& part : parts) {
+        if (part.img) {
+            p.drawImage(part.to, *part.img, part.from);
+        } else if (!part.byToolkit) {
+            p.fillRect(QRect(part.to, part.from.size()), part.fill);
+        } else {
+            QRect there(part.to, part.from.size());
+            if (frame.size() != c->size()) frame = QImage(c->size(), QImage::Format_RGB32);
+            c->render(&frame, there.topLeft(), QRegion(there));
+            p.drawImage(there.topLeft(), frame, there);
+        }
+    }
+}
+
 // Shows the window's content at the view's whole-number scale, each pixel a square (no
-// smoothing). What changed is mostly pictures: their pixels go to the screen straight from
-// their surfaces, enlarged on the way, in one copy. Where other controls show, the content
-// is drawn at its own size into a picture, which is then painted enlarged.
+// smoothing), composed by composeShown.
 struct PixelProxy : QGraphicsProxyWidget {
     QImage frame;
     std::vector<ShownPart> parts;
@@ -255,22 +275,7 @@ struct PixelProxy : QGraphicsProxyWidget {
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         // Each changed area on its own: two small changes far apart are not one large one.
         QRegion changed = p->hasClipping() ? p->clipRegion() & r : QRegion(r);
-        for (const QRect& area : changed) {
-            parts.clear();
-            shownParts(w, area, QPoint(0, 0), parts);
-            for (const ShownPart& part : parts) {
-                if (part.img) {
-                    p->drawImage(part.to, *part.img, part.from);
-                } else if (!part.byToolkit) {
-                    p->fillRect(QRect(part.to, part.from.size()), part.fill);
-                } else {
-                    QRect there(part.to, part.from.size());
-                    if (frame.size() != w->size()) frame = QImage(w->size(), QImage::Format_RGB32);
-                    w->render(&frame, there.topLeft(), QRegion(there));
-                    p->drawImage(there.topLeft(), frame, there);
-                }
-            }
-        }
+        for (const QRect& area : changed) composeShown(*p, w, area, parts, frame);
     }
 };
 
@@ -286,7 +291,6 @@ struct PixelView : QGraphicsView {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setBackgroundBrush(Qt::black);
         setPalette(QPalette(Qt::black));
         setAutoFillBackground(true);
         setTransformationAnchor(QGraphicsView::NoAnchor);
@@ -299,11 +303,21 @@ struct PixelView : QGraphicsView {
         scene.addItem(proxy);
         scene.setFocusItem(proxy);
         viewport()->setMouseTracking(true);
+        // Every exposed pixel of the viewport is painted: nothing is filled beneath first.
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
     ~PixelView() override {
         if (proxy->widget()) proxy->setWidget(nullptr); // the content belongs to the form
     }
     void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
+    // The content covers the scene: only what lies outside it is black.
+    void drawBackground(QPainter* p, const QRectF& exposed) override {
+        const QRectF covered = sceneRect();
+        if (covered.contains(exposed)) return;
+        for (const QRect& r : QRegion(exposed.toAlignedRect()) - covered.toAlignedRect())
+            p->fillRect(r, Qt::black);
+    }
     // The pointer is taken to the top left corner of the game pixel it is over, so that the
     // content sees whole pixels only.
     QMouseEvent snapped(QMouseEvent* e) const {
