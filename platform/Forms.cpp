@@ -247,6 +247,10 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
 void composeShown(QPainter& p, QWidget* c, QRect in, std::vector<ShownPart>& parts, QImage& frame) {
     parts.clear();
     shownParts(c, in, QPoint(0, 0), parts);
+    // Drawn within this one rectangle: the toolkit copies pictures in whole rows where the
+    // clip is a rectangle, and through a slower path, in pieces across threads, where it is
+    // a region of several.
+    p.setClipRect(in);
     for (const ShownPart& part : parts) {
         if (part.img) {
             p.drawImage(part.to, *part.img, part.from);
@@ -259,6 +263,7 @@ void composeShown(QPainter& p, QWidget* c, QRect in, std::vector<ShownPart>& par
             p.drawImage(there.topLeft(), frame, there);
         }
     }
+    p.setClipping(false);
 }
 
 // Shows the window's content at the view's whole-number scale, each pixel a square (no
@@ -285,6 +290,8 @@ struct PixelView : QGraphicsView {
     QGraphicsScene scene;
     PixelProxy* proxy;
     int shown = 1;
+    QImage frame;
+    std::vector<ShownPart> parts;
     PixelView(Form* f, QWidget* content) : form(f), proxy(new PixelProxy) {
         setAttribute(Qt::WA_QuitOnClose, false);
         setFrameStyle(QFrame::NoFrame);
@@ -312,6 +319,34 @@ struct PixelView : QGraphicsView {
     }
     void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
     // The content covers the scene: only what lies outside it is black.
+    // Shows the content at the whole-number scale, each pixel a square (no smoothing), each
+    // exposed rectangle on its own and composed straight onto the viewport. A whole repaint
+    // goes through the scene instead: the scene keeps a record of what it has drawn, and
+    // without one it would drop the content's next changes.
+    void paintEvent(QPaintEvent* e) override {
+        QWidget* c = proxy->widget();
+        const QRegion& exposed = e->region();
+        if (!c ||
+            (exposed.rectCount() == 1 && exposed.boundingRect().contains(viewport()->rect()))) {
+            QGraphicsView::paintEvent(e);
+            return;
+        }
+        const int s = std::max(1, shown);
+        const QPoint origin = mapFromScene(QPointF(0, 0));
+        const QRect covered(origin, c->size() * s);
+        QPainter p(viewport());
+        if (!covered.contains(exposed.boundingRect()))
+            for (const QRect& r : exposed - covered) p.fillRect(r, Qt::black);
+        p.translate(origin);
+        if (s > 1) p.scale(s, s);
+        for (const QRect& r : exposed) {
+            const QRect d = (r & covered).translated(-origin);
+            if (d.isEmpty()) continue;
+            const QRect in(QPoint(d.left() / s, d.top() / s),
+                           QPoint(d.right() / s, d.bottom() / s));
+            composeShown(p, c, in, parts, frame);
+        }
+    }
     void drawBackground(QPainter* p, const QRectF& exposed) override {
         const QRectF covered = sceneRect();
         if (covered.contains(exposed)) return;
@@ -363,6 +398,31 @@ int envScale() {
     return v && *v ? std::max(1, std::atoi(v)) : 0;
 }
 } // namespace
+
+namespace formsHost {
+bool presentChanged(QWidget* w, const QRegion& changed) {
+    QWidget* content = w->window();
+    QGraphicsProxyWidget* proxy = content->graphicsProxyWidget();
+    QGraphicsScene* scene = proxy ? proxy->scene() : nullptr;
+    PixelView* v = scene && !scene->views().isEmpty()
+                       ? dynamic_cast<PixelView*>(scene->views().first())
+                       : nullptr;
+    if (!v) return false;
+    // Hidden, nothing of it shows; shown again, the view is repainted whole.
+    if (!v->isVisible() || !w->isVisible()) return true;
+    // In the content's coordinates, within w and each widget it lies in.
+    QRegion area = changed & w->rect();
+    area.translate(w->mapTo(content, QPoint(0, 0)));
+    for (QWidget* up = w->parentWidget(); up && up != content; up = up->parentWidget())
+        area &= QRect(up->mapTo(content, QPoint(0, 0)), up->size());
+    const int s = std::max(1, v->shown);
+    const QPoint origin = v->mapFromScene(QPointF(0, 0));
+    QRegion shown;
+    for (const QRect& r : area) shown += QRect(origin + r.topLeft() * s, r.size() * s);
+    v->viewport()->update(shown);
+    return true;
+}
+} // namespace formsHost
 
 struct Form::Pixels {
     PixelView* view = nullptr;
