@@ -243,14 +243,15 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
 // coordinates are the content's. What changed is mostly pictures: their pixels go to the
 // screen straight from their surfaces, enlarged on the way by p's scale, in one copy. Where
 // other controls show, the content is drawn at its own size into `frame`, which is then
-// painted enlarged.
-void composeShown(QPainter& p, QWidget* c, QRect in, std::vector<ShownPart>& parts, QImage& frame) {
+// painted enlarged. `clip`: the painter's clip may be more than `in`, a region of several
+// rectangles; the composition is then clipped to `in`, for the toolkit copies pictures in
+// whole rows where the clip is a rectangle, and through a slower path, in pieces across
+// threads, where it is a region.
+void composeShown(QPainter& p, QWidget* c, QRect in, bool clip, std::vector<ShownPart>& parts,
+                  QImage& frame) {
     parts.clear();
     shownParts(c, in, QPoint(0, 0), parts);
-    // Drawn within this one rectangle: the toolkit copies pictures in whole rows where the
-    // clip is a rectangle, and through a slower path, in pieces across threads, where it is
-    // a region of several.
-    p.setClipRect(in);
+    if (clip) p.setClipRect(in);
     for (const ShownPart& part : parts) {
         if (part.img) {
             p.drawImage(part.to, *part.img, part.from);
@@ -263,7 +264,7 @@ void composeShown(QPainter& p, QWidget* c, QRect in, std::vector<ShownPart>& par
             p.drawImage(there.topLeft(), frame, there);
         }
     }
-    p.setClipping(false);
+    if (clip) p.setClipping(false);
 }
 
 // Shows the window's content at the view's whole-number scale, each pixel a square (no
@@ -280,7 +281,7 @@ struct PixelProxy : QGraphicsProxyWidget {
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         // Each changed area on its own: two small changes far apart are not one large one.
         QRegion changed = p->hasClipping() ? p->clipRegion() & r : QRegion(r);
-        for (const QRect& area : changed) composeShown(*p, w, area, parts, frame);
+        for (const QRect& area : changed) composeShown(*p, w, area, true, parts, frame);
     }
 };
 
@@ -344,7 +345,7 @@ struct PixelView : QGraphicsView {
             if (d.isEmpty()) continue;
             const QRect in(QPoint(d.left() / s, d.top() / s),
                            QPoint(d.right() / s, d.bottom() / s));
-            composeShown(p, c, in, parts, frame);
+            composeShown(p, c, in, exposed.rectCount() > 1, parts, frame);
         }
     }
     void drawBackground(QPainter* p, const QRectF& exposed) override {
