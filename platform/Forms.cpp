@@ -319,7 +319,6 @@ struct PixelView : QGraphicsView {
         if (proxy->widget()) proxy->setWidget(nullptr); // the content belongs to the form
     }
     void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
-    // The content covers the scene: only what lies outside it is black.
     // Shows the content at the whole-number scale, each pixel a square (no smoothing), each
     // exposed rectangle on its own and composed straight onto the viewport. A whole repaint
     // goes through the scene instead: the scene keeps a record of what it has drawn, and
@@ -348,6 +347,7 @@ struct PixelView : QGraphicsView {
             composeShown(p, c, in, exposed.rectCount() > 1, parts, frame);
         }
     }
+    // The content covers the scene: only what lies outside it is black.
     void drawBackground(QPainter* p, const QRectF& exposed) override {
         const QRectF covered = sceneRect();
         if (covered.contains(exposed)) return;
