@@ -239,10 +239,36 @@ void shownParts(QWidget* c, QRect in, QPoint at, std::vector<ShownPart>& parts) 
     }
 }
 
+// Composes the area `in` of the window's content c (c's coordinates) with p, whose
+// coordinates are the content's. What changed is mostly pictures: their pixels go to the
+// screen straight from their surfaces, enlarged on the way by p's scale, in one copy. Where
+// other controls show, the content is drawn at its own size into `frame`, which is then
+// painted enlarged. `clip`: the painter's clip may be more than `in`, a region of several
+// rectangles; the composition is then clipped to `in`, for the toolkit copies pictures in
+// whole rows where the clip is a rectangle, and through a slower path, in pieces across
+// threads, where it is a region.
+void composeShown(QPainter& p, QWidget* c, QRect in, bool clip, std::vector<ShownPart>& parts,
+                  QImage& frame) {
+    parts.clear();
+    shownParts(c, in, QPoint(0, 0), parts);
+    if (clip) p.setClipRect(in);
+    for (const ShownPart& part : parts) {
+        if (part.img) {
+            p.drawImage(part.to, *part.img, part.from);
+        } else if (!part.byToolkit) {
+            p.fillRect(QRect(part.to, part.from.size()), part.fill);
+        } else {
+            QRect there(part.to, part.from.size());
+            if (frame.size() != c->size()) frame = QImage(c->size(), QImage::Format_RGB32);
+            c->render(&frame, there.topLeft(), QRegion(there));
+            p.drawImage(there.topLeft(), frame, there);
+        }
+    }
+    if (clip) p.setClipping(false);
+}
+
 // Shows the window's content at the view's whole-number scale, each pixel a square (no
-// smoothing). What changed is mostly pictures: their pixels go to the screen straight from
-// their surfaces, enlarged on the way, in one copy. Where other controls show, the content
-// is drawn at its own size into a picture, which is then painted enlarged.
+// smoothing), composed by composeShown.
 struct PixelProxy : QGraphicsProxyWidget {
     QImage frame;
     std::vector<ShownPart> parts;
@@ -255,22 +281,7 @@ struct PixelProxy : QGraphicsProxyWidget {
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
         // Each changed area on its own: two small changes far apart are not one large one.
         QRegion changed = p->hasClipping() ? p->clipRegion() & r : QRegion(r);
-        for (const QRect& area : changed) {
-            parts.clear();
-            shownParts(w, area, QPoint(0, 0), parts);
-            for (const ShownPart& part : parts) {
-                if (part.img) {
-                    p->drawImage(part.to, *part.img, part.from);
-                } else if (!part.byToolkit) {
-                    p->fillRect(QRect(part.to, part.from.size()), part.fill);
-                } else {
-                    QRect there(part.to, part.from.size());
-                    if (frame.size() != w->size()) frame = QImage(w->size(), QImage::Format_RGB32);
-                    w->render(&frame, there.topLeft(), QRegion(there));
-                    p->drawImage(there.topLeft(), frame, there);
-                }
-            }
-        }
+        for (const QRect& area : changed) composeShown(*p, w, area, true, parts, frame);
     }
 };
 
@@ -280,13 +291,14 @@ struct PixelView : QGraphicsView {
     QGraphicsScene scene;
     PixelProxy* proxy;
     int shown = 1;
+    QImage frame;
+    std::vector<ShownPart> parts;
     PixelView(Form* f, QWidget* content) : form(f), proxy(new PixelProxy) {
         setAttribute(Qt::WA_QuitOnClose, false);
         setFrameStyle(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setBackgroundBrush(Qt::black);
         setPalette(QPalette(Qt::black));
         setAutoFillBackground(true);
         setTransformationAnchor(QGraphicsView::NoAnchor);
@@ -299,11 +311,49 @@ struct PixelView : QGraphicsView {
         scene.addItem(proxy);
         scene.setFocusItem(proxy);
         viewport()->setMouseTracking(true);
+        // Every exposed pixel of the viewport is painted: nothing is filled beneath first.
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
     ~PixelView() override {
         if (proxy->widget()) proxy->setWidget(nullptr); // the content belongs to the form
     }
     void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
+    // Shows the content at the whole-number scale, each pixel a square (no smoothing), each
+    // exposed rectangle on its own and composed straight onto the viewport. A whole repaint
+    // goes through the scene instead: the scene keeps a record of what it has drawn, and
+    // without one it would drop the content's next changes.
+    void paintEvent(QPaintEvent* e) override {
+        QWidget* c = proxy->widget();
+        const QRegion& exposed = e->region();
+        if (!c ||
+            (exposed.rectCount() == 1 && exposed.boundingRect().contains(viewport()->rect()))) {
+            QGraphicsView::paintEvent(e);
+            return;
+        }
+        const int s = std::max(1, shown);
+        const QPoint origin = mapFromScene(QPointF(0, 0));
+        const QRect covered(origin, c->size() * s);
+        QPainter p(viewport());
+        if (!covered.contains(exposed.boundingRect()))
+            for (const QRect& r : exposed - covered) p.fillRect(r, Qt::black);
+        p.translate(origin);
+        if (s > 1) p.scale(s, s);
+        for (const QRect& r : exposed) {
+            const QRect d = (r & covered).translated(-origin);
+            if (d.isEmpty()) continue;
+            const QRect in(QPoint(d.left() / s, d.top() / s),
+                           QPoint(d.right() / s, d.bottom() / s));
+            composeShown(p, c, in, exposed.rectCount() > 1, parts, frame);
+        }
+    }
+    // The content covers the scene: only what lies outside it is black.
+    void drawBackground(QPainter* p, const QRectF& exposed) override {
+        const QRectF covered = sceneRect();
+        if (covered.contains(exposed)) return;
+        for (const QRect& r : QRegion(exposed.toAlignedRect()) - covered.toAlignedRect())
+            p->fillRect(r, Qt::black);
+    }
     // The pointer is taken to the top left corner of the game pixel it is over, so that the
     // content sees whole pixels only.
     QMouseEvent snapped(QMouseEvent* e) const {
@@ -349,6 +399,31 @@ int envScale() {
     return v && *v ? std::max(1, std::atoi(v)) : 0;
 }
 } // namespace
+
+namespace formsHost {
+bool presentChanged(QWidget* w, const QRegion& changed) {
+    QWidget* content = w->window();
+    QGraphicsProxyWidget* proxy = content->graphicsProxyWidget();
+    QGraphicsScene* scene = proxy ? proxy->scene() : nullptr;
+    PixelView* v = scene && !scene->views().isEmpty()
+                       ? dynamic_cast<PixelView*>(scene->views().first())
+                       : nullptr;
+    if (!v) return false;
+    // Hidden, nothing of it shows; shown again, the view is repainted whole.
+    if (!v->isVisible() || !w->isVisible()) return true;
+    // In the content's coordinates, within w and each widget it lies in.
+    QRegion area = changed & w->rect();
+    area.translate(w->mapTo(content, QPoint(0, 0)));
+    for (QWidget* up = w->parentWidget(); up && up != content; up = up->parentWidget())
+        area &= QRect(up->mapTo(content, QPoint(0, 0)), up->size());
+    const int s = std::max(1, v->shown);
+    const QPoint origin = v->mapFromScene(QPointF(0, 0));
+    QRegion shown;
+    for (const QRect& r : area) shown += QRect(origin + r.topLeft() * s, r.size() * s);
+    v->viewport()->update(shown);
+    return true;
+}
+} // namespace formsHost
 
 struct Form::Pixels {
     PixelView* view = nullptr;

@@ -66,19 +66,27 @@ struct Widget {
     }
 };
 
+namespace formsHost {
+// Asks the scaled view that shows widget w to present `changed` (w's coordinates) again
+// itself; false when no such view shows w.
+bool presentChanged(QWidget* w, const QRegion& changed);
+} // namespace formsHost
+
 // Asks the toolkit to repaint what changed in a widget's surface since the last time this was
 // asked for it: the rectangles the surface lists, or all of it when they are not all known.
+// Inside a window of game pixels the view presents it straight away, without the round of
+// the content's own repaint and the scene's.
 inline void repaintChanges(Widget* w) {
     const Surface& s = *w->surface;
     if (s.generation() == w->shownGen) return;
     std::vector<SurfaceRect> rects;
+    QRegion changed;
     if (w->shownGen != ~0ull && s.ChangesSince(w->shownGen, rects)) {
-        QRegion changed;
         for (const SurfaceRect& r : rects) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        if (!changed.isEmpty()) w->q->update(changed);
     } else {
-        w->q->update();
+        changed = w->q->rect();
     }
+    if (!changed.isEmpty() && !formsHost::presentChanged(w->q, changed)) w->q->update(changed);
     w->shownGen = s.generation();
 }
 

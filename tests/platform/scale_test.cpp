@@ -208,6 +208,13 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
              label.SetCaption("Ef");
              s.FillBox(20, 10, 35, 29, 0x004080);
          }},
+        {"the label's caption as the window is laid out again",
+         [&] {
+             label.SetCaption("Gh");
+             form.SetPixelScale(2, false);
+         }},
+        {"the label's caption after that", [&] { label.SetCaption("Ij"); }},
+        {"a point after that", [&] { s.PSet(0, 0, 0xFF8000); }},
     };
     for (const auto& [what, change] : changes) {
         change();
