@@ -548,7 +548,9 @@ void Form::SetPixelScale(int scale, bool fullScreen) {
     if (!pixels_) return;
     pixels_->scale = std::max(0, scale); // 0: the largest that fits
     pixels_->full = fullScreen;
-    FormPixels::apply(*this);
+    // The largest that fits is chosen when the window first shows, at its content's size
+    // then: before, the content may not have its size yet.
+    if (pixels_->scale > 0 || pixels_->view->isVisible()) FormPixels::apply(*this);
 }
 
 int Form::PixelScale() const {

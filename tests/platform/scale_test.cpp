@@ -284,7 +284,8 @@ TEST_F(PixelWindow, KeysChangeTheScaleAndFullScreen) {
 }
 
 // The first show picks the largest multiple that fits the screen's available area, unless
-// KEYDUEL_SCALE fixes it.
+// KEYDUEL_SCALE fixes it; also when the largest was asked for before the window had its size,
+// as the game's window asks for it.
 TEST(PixelScale, TheWindowOpensAtTheLargestMultipleThatFits) {
     struct Case {
         const char* env;
@@ -294,6 +295,7 @@ TEST(PixelScale, TheWindowOpensAtTheLargestMultipleThatFits) {
         ScaleEnv env(c.env);
         Form f;
         f.EnablePixelScaling();
+        f.SetPixelScale(0, false);
         f.SetClientSize(100, 80);
         f.Show();
         int fits = f.MaxPixelScale();
