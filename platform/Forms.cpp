@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
+#include <optional>
 #include <unistd.h>
 
 // ---------------------------------------------------------------- application
@@ -429,6 +430,7 @@ struct Form::Pixels {
     PixelView* view = nullptr;
     int scale = 0; // the windowed multiple; 0 until chosen
     bool full = false;
+    std::optional<QPoint> asked; // where the program put the top left before the first show
 };
 
 // Form's side of the scaling (a friend of Form).
@@ -483,8 +485,16 @@ struct FormPixels {
             // its centre, and stays on the screen.
             QPoint centre = wasFull ? avail.center() : v->geometry().center();
             v->setFixedSize(w * px.scale, h * px.scale);
-            if (v->isVisible()) {
-                QRect g(QPoint(0, 0), v->frameGeometry().size());
+            // Before the first show: about the centre of where the program put the window,
+            // whose multiple was not chosen then.
+            bool place = v->isVisible();
+            if (px.asked && !place) {
+                centre = *px.asked + QPoint(w / 2, h / 2);
+                px.asked.reset();
+                place = true;
+            }
+            if (place) {
+                QRect g(QPoint(0, 0), v->isVisible() ? v->frameGeometry().size() : v->size());
                 g.moveCenter(centre);
                 g.moveLeft(std::clamp(g.left(), avail.left(),
                                       std::max(avail.left(), avail.right() - g.width())));
@@ -604,6 +614,7 @@ int Form::ClientHeight() const {
 }
 void Form::MoveTo(int left, int top) {
     QWidget* t = topOf(*this);
+    if (pixels_ && pixels_->view && !t->isVisible()) pixels_->asked = QPoint(left, top);
     // A scaled window keeps the centre the program asked for.
     int grow = pixels_ && pixels_->view ? std::max(1, pixels_->view->shown) : 1;
     t->move(left - (grow - 1) * w_->q->width() / 2, top - (grow - 1) * w_->q->height() / 2);
@@ -754,6 +765,14 @@ std::vector<uint32_t> GrabPresentedWindow(Form& f, int& width, int& height) {
     width = height = 0;
     if (!device || device->devType() != QInternal::Image) return {};
     return pixelsOf(*static_cast<QImage*>(device), width, height);
+}
+
+void ShownWindowPlace(Form& f, int& left, int& top, int& width, int& height) {
+    const QWidget* t = topOf(f);
+    left = t->frameGeometry().left();
+    top = t->frameGeometry().top();
+    width = t->width();
+    height = t->height();
 }
 
 std::vector<uint32_t> GrabShownWindow(Form& f, int& width, int& height) {

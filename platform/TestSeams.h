@@ -49,6 +49,9 @@ std::vector<uint32_t> GrabUnscaledWindow(Form& f, int& width, int& height);
 // What was last put on screen for the window, as it stands, without painting it anew;
 // empty when the window has no picture of its own there.
 std::vector<uint32_t> GrabPresentedWindow(Form& f, int& width, int& height);
+// Where the window the player sees stands on the screen (its frame's top left) and the size
+// of what it shows, in screen pixels.
+void ShownWindowPlace(Form& f, int& left, int& top, int& width, int& height);
 
 // What a folder list and a drive list show: full paths of the entries, the volumes.
 std::vector<std::string> DirListEntries(const DirList& d);

@@ -306,6 +306,26 @@ TEST(PixelScale, TheWindowOpensAtTheLargestMultipleThatFits) {
     }
 }
 
+// Put in its place by the program before its first show, the window grows about the centre
+// of that place to the multiple chosen at the show (give or take the frame the window system
+// adds about it).
+TEST(PixelScale, TheFirstShowGrowsAboutThePlaceTheProgramChose) {
+    ScaleEnv env("2");
+    Form f;
+    f.EnablePixelScaling();
+    f.SetPixelScale(0, false);
+    f.SetClientSize(100, 80);
+    f.MoveTo(300, 200); // its centre at (350, 240)
+    f.Show();
+    int left = 0, top = 0, w = 0, h = 0;
+    ShownWindowPlace(f, left, top, w, h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 160);
+    EXPECT_NEAR(left + w / 2, 350, 8);
+    EXPECT_NEAR(top + h / 2, 240, 8);
+    f.Hide();
+}
+
 // The game's window keeps the player's choice in keyduel.ini and opens with it again.
 TEST(PixelScale, TheGameWindowKeepsThePlayersChoice) {
     tFrmMAIN& m = ShownMainWindow();
