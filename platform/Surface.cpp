@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Lines.h"
 #include "platform/SurfaceImage.h"
 #include "platform/TextCache.h"
 #include <QFontMetrics>
@@ -234,9 +235,8 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
     QImage& im = image()->img;
     if (y1 == y2) return hline(im, x1, x2, y1, Pixel(colour));
     if (x1 == x2) return vline(im, x1, y1, y2, Pixel(colour));
-    QPainter p(&im);
-    p.setPen(QtColour(colour));
-    p.drawLine(x1, y1, x2, y2);
+    const tLineSeg slanted{x1, y1, x2, y2};
+    DrawLines(*this, {&slanted, 1}, colour);
 }
 
 void Surface::PSet(int x, int y, uint32_t colour) {
