@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 QFont QtFont(const Font& f) {
@@ -60,12 +61,12 @@ inline void store4(uint32_t* p, Px4 v) {
 }
 constexpr uint32_t OPAQUE = 0xFF000000u;
 
-// n pixels of one colour.
+// n pixels of one colour, at the speed of the C library's fill of wide characters (which are
+// 32-bit words here), as fast as memset: a plain loop of stores is half as fast on a whole
+// screen.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 void fillRun(uint32_t* dp, uint32_t px, size_t n) {
-    const Px4 v = {px, px, px, px};
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) store4(dp + i, v);
-    for (; i < n; ++i) dp[i] = px;
+    std::wmemset(reinterpret_cast<wchar_t*>(dp), static_cast<wchar_t>(px), n);
 }
 
 // Copies the overlapping part of `from` onto `to` at their common top left.
@@ -227,6 +228,8 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
     if (y1 > y2 || x1 > x2) return;
     uchar* row = reinterpret_cast<uchar*>(rowOf(im, y1) + x1);
     const qsizetype stride = im.bytesPerLine();
+    if (x1 == 0 && x2 == im.width() - 1 && stride == qsizetype(im.width()) * 4)
+        return fillRun(reinterpret_cast<uint32_t*>(row), px, size_t(y2 - y1 + 1) * im.width());
     for (int y = y1; y <= y2; ++y, row += stride)
         fillRun(reinterpret_cast<uint32_t*>(row), px, size_t(x2 - x1 + 1));
 }

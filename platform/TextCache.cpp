@@ -175,12 +175,15 @@ void TextDraw(QImage& im, int x, int y, const Font& f, const std::string& text, 
     }
     const uint32_t px = Pixel(colour);
     const int w = im.width(), h = im.height();
+    // The rows from one look-up: each scanLine would check for sharing again.
+    uchar* const bits = im.bits();
+    const qsizetype stride = im.bytesPerLine();
     for (const tRun& r : l.runs) {
         const int ty = y + r.dy;
         if (ty < 0 || ty >= h) continue;
         const int x0 = std::max(0, x + r.dx), x1 = std::min(w, x + r.dx + r.n);
         if (x0 >= x1) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(im.scanLine(ty));
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits + ty * stride);
         std::fill(row + x0, row + x1, px);
     }
 }
