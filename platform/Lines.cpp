@@ -29,6 +29,9 @@ bool outside(const QImage& im, const tLineSeg& l) {
 // drawn; the other coordinate kept in 16.16 fixed point, its step per pixel rounded toward
 // zero, started half a step in (rounded up) when it grows and on the end point when it falls;
 // each pixel at the integer part. Held to the painter on a table of lines in every octant.
+// The other coordinate never leaves the range between its two end points (the step rounded
+// toward zero falls short of the slope, the half step stays below a pixel), so a line whose
+// end points are inside stays inside.
 void raster(QImage& im, tLineSeg l, uint32_t px) {
     int a1 = l.x1, b1 = l.y1, a2 = l.x2, b2 = l.y2; // a: the longer axis
     const bool steep = std::abs(l.y2 - l.y1) > std::abs(l.x2 - l.x1);
@@ -44,11 +47,14 @@ void raster(QImage& im, tLineSeg l, uint32_t px) {
     int64_t b = int64_t(b1) * 65536 + (step > 0 ? (step + 1) >> 1 : 0);
     uchar* const bits = im.bits();
     const qsizetype stride = im.bytesPerLine();
-    const int w = im.width(), h = im.height();
-    for (int a = a1; a <= a2; ++a, b += step) {
-        const int x = steep ? int(b >> 16) : a, y = steep ? a : int(b >> 16);
-        if (x >= 0 && y >= 0 && x < w && y < h) // always so inside: kept as a guard
-            reinterpret_cast<uint32_t*>(bits + y * stride)[x] = px;
+    if (steep) { // a row a pixel
+        uchar* row = bits + a1 * stride;
+        for (int a = a1; a <= a2; ++a, b += step, row += stride)
+            reinterpret_cast<uint32_t*>(row)[b >> 16] = px;
+    } else { // a column a pixel
+        uint32_t* const col = reinterpret_cast<uint32_t*>(bits) + a1;
+        for (int k = 0; k <= a2 - a1; ++k, b += step)
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uchar*>(col) + (b >> 16) * stride)[k] = px;
     }
 }
 
