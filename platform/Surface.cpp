@@ -169,9 +169,9 @@ void Surface::Cls() {
 }
 
 void Surface::Print(const std::string& text) {
-    TextDraw(image()->img, currentX, currentY, font, text, foreColor);
+    const int height = TextDraw(image()->img, currentX, currentY, font, text, foreColor);
     currentX = 0;
-    currentY += TextFontMetrics(font).height;
+    currentY += height;
 }
 
 int Surface::TextWidth(const std::string& text) const {
