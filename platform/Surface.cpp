@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 #include "platform/Files.h"
 #include "platform/Forms.h"
+#include "platform/Lines.h"
 #include "platform/SurfaceImage.h"
 #include "platform/TextCache.h"
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 QFont QtFont(const Font& f) {
@@ -59,12 +61,12 @@ inline void store4(uint32_t* p, Px4 v) {
 }
 constexpr uint32_t OPAQUE = 0xFF000000u;
 
-// n pixels of one colour.
+// n pixels of one colour, at the speed of the C library's fill of wide characters (which are
+// 32-bit words here), as fast as memset: a plain loop of stores is half as fast on a whole
+// screen.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 void fillRun(uint32_t* dp, uint32_t px, size_t n) {
-    const Px4 v = {px, px, px, px};
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) store4(dp + i, v);
-    for (; i < n; ++i) dp[i] = px;
+    std::wmemset(reinterpret_cast<wchar_t*>(dp), static_cast<wchar_t>(px), n);
 }
 
 // Copies the overlapping part of `from` onto `to` at their common top left.
@@ -167,9 +169,9 @@ void Surface::Cls() {
 }
 
 void Surface::Print(const std::string& text) {
-    TextDraw(image()->img, currentX, currentY, font, text, foreColor);
+    const int height = TextDraw(image()->img, currentX, currentY, font, text, foreColor);
     currentX = 0;
-    currentY += TextFontMetrics(font).height;
+    currentY += height;
 }
 
 int Surface::TextWidth(const std::string& text) const {
@@ -226,6 +228,8 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
     if (y1 > y2 || x1 > x2) return;
     uchar* row = reinterpret_cast<uchar*>(rowOf(im, y1) + x1);
     const qsizetype stride = im.bytesPerLine();
+    if (x1 == 0 && x2 == im.width() - 1 && stride == qsizetype(im.width()) * 4)
+        return fillRun(reinterpret_cast<uint32_t*>(row), px, size_t(y2 - y1 + 1) * im.width());
     for (int y = y1; y <= y2; ++y, row += stride)
         fillRun(reinterpret_cast<uint32_t*>(row), px, size_t(x2 - x1 + 1));
 }
@@ -234,9 +238,8 @@ void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
     QImage& im = image()->img;
     if (y1 == y2) return hline(im, x1, x2, y1, Pixel(colour));
     if (x1 == x2) return vline(im, x1, y1, y2, Pixel(colour));
-    QPainter p(&im);
-    p.setPen(QtColour(colour));
-    p.drawLine(x1, y1, x2, y2);
+    const tLineSeg slanted{x1, y1, x2, y2};
+    DrawLines(*this, {&slanted, 1}, colour);
 }
 
 void Surface::PSet(int x, int y, uint32_t colour) {

@@ -94,7 +94,10 @@ void resize(tLine& l) {
 
 tLine& lineOf(const Font& f, const std::string& text) {
     const size_t font = fontSlot(f);
-    std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+    // The key is made in one buffer kept from call to call: a line printed again (nearly
+    // every one) costs no allocation.
+    static std::string key;
+    key.assign(reinterpret_cast<const char*>(&font), sizeof font);
     key += text;
     auto it = byKey.find(key);
     if (it != byKey.end()) {
@@ -106,7 +109,7 @@ tLine& lineOf(const Font& f, const std::string& text) {
     l.font = font;
     l.advance = fonts[font].metrics->horizontalAdvance(QString::fromStdString(text));
     lines.push_front(std::move(l));
-    byKey.emplace(std::move(key), lines.begin());
+    byKey.emplace(key, lines.begin());
     resize(lines.front());
     evict();
     return lines.front();
@@ -166,23 +169,28 @@ int TextAdvance(const Font& f, const std::string& text) {
     return lineOf(f, text).advance;
 }
 
-void TextDraw(QImage& im, int x, int y, const Font& f, const std::string& text, uint32_t colour) {
+int TextDraw(QImage& im, int x, int y, const Font& f, const std::string& text, uint32_t colour) {
     tLine& l = lineOf(f, text);
     if (!l.laidOut) layOut(l, text);
+    const int height = fonts[l.font].m.height;
     if (l.painter) {
         paint(im, x, y, fonts[l.font], QString::fromStdString(text), QtColour(colour));
-        return;
+        return height;
     }
     const uint32_t px = Pixel(colour);
     const int w = im.width(), h = im.height();
+    // The rows from one look-up: each scanLine would check for sharing again.
+    uchar* const bits = im.bits();
+    const qsizetype stride = im.bytesPerLine();
     for (const tRun& r : l.runs) {
         const int ty = y + r.dy;
         if (ty < 0 || ty >= h) continue;
         const int x0 = std::max(0, x + r.dx), x1 = std::min(w, x + r.dx + r.n);
         if (x0 >= x1) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(im.scanLine(ty));
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits + ty * stride);
         std::fill(row + x0, row + x1, px);
     }
+    return height;
 }
 
 void TextCacheLimits(size_t lineCount, size_t bytes) {

@@ -21,8 +21,8 @@ tTextFontMetrics TextFontMetrics(const Font& f);
 // The advance of a line of text in pixels.
 int TextAdvance(const Font& f, const std::string& text);
 // Prints a line with the top of its line box at (x, y), in colour (&HBBGGRR), transparently;
-// what falls outside the image is left out.
-void TextDraw(QImage& im, int x, int y, const Font& f, const std::string& text, uint32_t colour);
+// what falls outside the image is left out. Gives the font's line height.
+int TextDraw(QImage& im, int x, int y, const Font& f, const std::string& text, uint32_t colour);
 
 // Bounds of the cache, and what it holds (tests and benchmarks).
 constexpr size_t TEXTCACHE_MAX_LINES = 2048;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -41,11 +42,13 @@ const tKeyRow ROWS[] = {
     {40, {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 89}, "zxcvbnm,./ ", "zxcvbnm,./\\"},
 };
 
-// The cap of key i of a row on the layout (UTF-8, one character).
-std::string capOf(const tKeyRow& row, size_t i, int16_t layout) {
-    std::u32string caps = ToU32(layout == KEYBOARD_JIS ? row.jis : row.us);
-    if (i >= caps.size() || caps[i] == U' ') return "";
-    return FromU32(caps.substr(i, 1));
+// The caps of a row's keys on the layout (UTF-8, one character each; "" for no key).
+std::vector<std::string> capsOf(const tKeyRow& row, int16_t layout) {
+    const std::u32string caps = ToU32(layout == KEYBOARD_JIS ? row.jis : row.us);
+    std::vector<std::string> out(row.codes.size());
+    for (size_t i = 0; i < out.size() && i < caps.size(); ++i)
+        if (caps[i] != U' ') out[i] = FromU32(caps.substr(i, 1));
+    return out;
 }
 
 uint32_t blend(uint32_t a, uint32_t b, double t) {
@@ -173,8 +176,9 @@ void drawKeyboard(Surface& s, const tKeyFigures& f, int16_t layout) {
     int y = y1 + 28;
     for (const tKeyRow& row : ROWS) {
         int x = x1 + 12 + row.indent;
+        const std::vector<std::string> caps = capsOf(row, layout);
         for (size_t i = 0; i < row.codes.size(); ++i, x += kw + gap) {
-            const std::string cap = capOf(row, i, layout);
+            const std::string& cap = caps[i];
             if (cap.empty()) continue;
             auto it = at.find(row.codes[i]);
             const bool used = it != at.end() && it->second.nTries + it->second.nMisses > 0;
@@ -212,16 +216,26 @@ int16_t ResultsKeyboard() {
 }
 
 int KeyPlace(const std::string& key) {
-    for (const tKanaKey& k : KanaKeyTable())
-        if (key == k.sKana || (*k.sShift && key == k.sShift)) return k.nPos;
-    if (key.size() != 1) return 0;
-    const char c = char(std::tolower(static_cast<unsigned char>(key[0])));
-    for (const tKeyRow& row : ROWS) {
-        const std::string us = row.us;
-        for (size_t i = 0; i < us.size() && i < row.codes.size(); ++i)
-            if (us[i] == c && c != ' ') return row.codes[i];
-    }
-    return 0;
+    // The kana of the kana keys (plain, then shifted; the first key that types one wins),
+    // then the caps of the US layout in either case, looked up once made.
+    static const std::unordered_map<std::string, int> places = [] {
+        std::unordered_map<std::string, int> m;
+        for (const tKanaKey& k : KanaKeyTable()) {
+            m.emplace(k.sKana, k.nPos);
+            if (*k.sShift) m.emplace(k.sShift, k.nPos);
+        }
+        for (const tKeyRow& row : ROWS)
+            for (size_t i = 0; row.us[i] && i < row.codes.size(); ++i) {
+                const char c = row.us[i];
+                if (c == ' ') continue;
+                m.emplace(std::string(1, c), row.codes[i]);
+                m.emplace(std::string(1, char(std::toupper(static_cast<unsigned char>(c)))),
+                          row.codes[i]);
+            }
+        return m;
+    }();
+    auto it = places.find(key);
+    return it == places.end() ? 0 : it->second;
 }
 
 uint32_t KeyColour(double rate) {
