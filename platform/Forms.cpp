@@ -333,8 +333,8 @@ struct PixelView : QGraphicsView {
             return;
         }
         const int s = std::max(1, shown);
-        const QPoint origin = mapFromScene(QPointF(0, 0));
-        const QRect covered(origin, c->size() * s);
+        const QRect covered = onViewport(c->rect());
+        const QPoint origin = covered.topLeft();
         QPainter p(viewport());
         if (!covered.contains(exposed.boundingRect()))
             for (const QRect& r : exposed - covered) p.fillRect(r, Qt::black);
@@ -347,6 +347,11 @@ struct PixelView : QGraphicsView {
                            QPoint(d.right() / s, d.bottom() / s));
             composeShown(p, c, in, exposed.rectCount() > 1, parts, frame);
         }
+    }
+    // Where a rectangle of the content's pixels lies on the viewport.
+    QRect onViewport(const QRect& r) const {
+        const int s = std::max(1, shown);
+        return QRect(mapFromScene(QPointF(0, 0)) + r.topLeft() * s, r.size() * s);
     }
     // The content covers the scene: only what lies outside it is black.
     void drawBackground(QPainter* p, const QRectF& exposed) override {
@@ -417,10 +422,8 @@ bool presentChanged(QWidget* w, const QRegion& changed) {
     area.translate(w->mapTo(content, QPoint(0, 0)));
     for (QWidget* up = w->parentWidget(); up && up != content; up = up->parentWidget())
         area &= QRect(up->mapTo(content, QPoint(0, 0)), up->size());
-    const int s = std::max(1, v->shown);
-    const QPoint origin = v->mapFromScene(QPointF(0, 0));
     QRegion shown;
-    for (const QRect& r : area) shown += QRect(origin + r.topLeft() * s, r.size() * s);
+    for (const QRect& r : area) shown += v->onViewport(r);
     v->viewport()->update(shown);
     return true;
 }

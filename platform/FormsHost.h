@@ -82,7 +82,7 @@ inline void repaintChanges(Widget* w) {
     std::vector<SurfaceRect> rects;
     QRegion changed;
     if (w->shownGen != ~0ull && s.ChangesSince(w->shownGen, rects)) {
-        for (const SurfaceRect& r : rects) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        for (const SurfaceRect& r : rects) changed += QtRect(r);
     } else {
         changed = w->q->rect();
     }

@@ -63,18 +63,27 @@ void raster(QImage& im, tLineSeg l, uint32_t px) {
 void DrawLines(Surface& s, std::span<const tLineSeg> lines, uint32_t colour) {
     // The slanted ones inside the surface by the raster; those that leave it through the
     // painter, whose clipping moves the pixels near the edge in ways the raster does not
-    // follow; the level and upright ones as Line draws them.
-    QImage& im = s.image()->img;
+    // follow; the level and upright ones as Line draws them. What changes is the box that
+    // holds the slanted ones (Line tells its own).
+    std::optional<SurfaceRect> box;
+    for (const tLineSeg& l : lines) {
+        if (!slanted(l)) continue;
+        const SurfaceRect r = SurfaceRectOf(l.x1, l.y1, l.x2, l.y2);
+        box = box ? SurfaceRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0),
+                                std::max(box->x1, r.x1), std::max(box->y1, r.y1)}
+                  : r;
+    }
+    QImage* const im = box ? &s.image(*box)->img : nullptr; // only the slanted ones use it
     const uint32_t px = Pixel(colour);
     std::optional<QPainter> p;
     for (const tLineSeg& l : lines) {
         if (!slanted(l)) {
             s.Line(l.x1, l.y1, l.x2, l.y2, colour);
-        } else if (inside(im, l)) {
-            raster(im, l, px);
-        } else if (!outside(im, l)) {
+        } else if (inside(*im, l)) {
+            raster(*im, l, px);
+        } else if (!outside(*im, l)) {
             if (!p) {
-                p.emplace(&im);
+                p.emplace(im);
                 p->setPen(QtColour(colour));
             }
             p->drawLine(l.x1, l.y1, l.x2, l.y2);

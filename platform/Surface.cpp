@@ -204,9 +204,7 @@ void vline(QImage& im, int x, int y1, int y2, uint32_t px) {
 } // namespace
 
 void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im =
-        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
-            ->img;
+    QImage& im = image(SurfaceRectOf(x1, y1, x2, y2))->img;
     uint32_t px = Pixel(colour);
     hline(im, x1, x2, y1, px);
     hline(im, x1, x2, y2, px);
@@ -215,9 +213,7 @@ void Surface::Box(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im =
-        image({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1})
-            ->img;
+    QImage& im = image(SurfaceRectOf(x1, y1, x2, y2))->img;
     uint32_t px = Pixel(colour);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 > x2) std::swap(x1, x2);
@@ -235,11 +231,13 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, uint32_t colour) {
 }
 
 void Surface::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
-    QImage& im = image()->img;
+    if (x1 != x2 && y1 != y2) {
+        const tLineSeg slanted{x1, y1, x2, y2};
+        return DrawLines(*this, {&slanted, 1}, colour);
+    }
+    QImage& im = image(SurfaceRectOf(x1, y1, x2, y2))->img;
     if (y1 == y2) return hline(im, x1, x2, y1, Pixel(colour));
-    if (x1 == x2) return vline(im, x1, y1, y2, Pixel(colour));
-    const tLineSeg slanted{x1, y1, x2, y2};
-    DrawLines(*this, {&slanted, 1}, colour);
+    vline(im, x1, y1, y2, Pixel(colour));
 }
 
 void Surface::PSet(int x, int y, uint32_t colour) {
@@ -372,7 +370,7 @@ void copyWhole(Surface& dst, Surface& src, const SourceView& view) {
                        src.ChangesSince(dst.baseGen_, parts) &&
                        dst.ChangesSince(dst.syncGen_, parts);
     QRegion changed; // a place changed on both sides, or twice, is copied once
-    for (const SurfaceRect& r : parts) changed += QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    for (const SurfaceRect& r : parts) changed += QtRect(r);
     long area = 0;
     for (const QRect& r : changed) area += long(r.width()) * r.height();
     if (!own) {

@@ -21,6 +21,10 @@ struct SourceView;   // what a copy reads (Surface.cpp)
 struct SurfaceRect {
     int x0, y0, x1, y1;
 };
+// The rectangle whose corner pixels are (x1, y1) and (x2, y2), given in either order.
+inline SurfaceRect SurfaceRectOf(int x1, int y1, int x2, int y2) {
+    return {x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, (x1 < x2 ? x2 : x1) + 1, (y1 < y2 ? y2 : y1) + 1};
+}
 
 // A drawing surface with a persistent bitmap. The bitmap exists only once something is
 // drawn into it; until then the surface reads as its picture (when it has one) on its back

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 
 class QPainter;
 
@@ -20,6 +21,9 @@ inline QColor QtColour(uint32_t c) {
 inline uint32_t Pixel(uint32_t c) { // &HBBGGRR to the image's 0xFFRRGGBB
     if (c & 0x80000000u) return 0xFFD4D0C8u;
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline QRect QtRect(const SurfaceRect& r) {
+    return QRect(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
 }
 inline uint32_t BGR(uint32_t px) {
     return ((px >> 16) & 0xFF) | (px & 0xFF00) | ((px & 0xFF) << 16);

@@ -5,6 +5,7 @@
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
 #include "platform/Forms.h"
+#include "platform/Lines.h"
 #include "platform/TestSeams.h"
 #include "tests/game/MainWindow.h"
 #include <cstdlib>
@@ -148,7 +149,7 @@ TEST_F(PixelWindow, TheEnlargedWindowShowsWhatTheWindowDraws) {
 
 // What reaches the screen after each kind of change, read as it stands with no fresh repaint
 // of the whole window, is what the window draws: whatever part is repainted covers every
-// changed pixel (a box, an outline, a point, a plain, a stretched and a mirrored copy, one
+// changed pixel (a box, an outline, a point, lines, a plain, a stretched and a mirrored copy, one
 // beneath a label, a text, a cleared picture).
 TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
     PictureBox pic(&form);
@@ -170,6 +171,15 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
         {"a filled box, corners given backwards", [&] { s.FillBox(8, 7, 2, 3, 0xFF0000); }},
         {"an outline", [&] { s.Box(1, 1, 12, 9, 0x0000FF); }},
         {"a point", [&] { s.PSet(35, 29, 0xFFFF00); }},
+        {"a level line, ends given backwards", [&] { s.Line(30, 4, 6, 4, 0xFF00FF); }},
+        {"an upright line", [&] { s.Line(33, 2, 33, 27, 0x00FFFF); }},
+        {"a slanted line", [&] { s.Line(2, 27, 17, 8, 0xFFFFFF); }},
+        {"a slanted line out of the picture", [&] { s.Line(28, 20, 45, 40, 0x0080FF); }},
+        {"lines drawn together",
+         [&] {
+             const tLineSeg lines[] = {{1, 1, 9, 20}, {12, 25, 12, 28}, {20, 3, 26, 3}};
+             DrawLines(s, lines, 0x40C040);
+         }},
         {"a plain copy", [&] { BitBlt(s, 20, 2, 10, 6, f, 0, 0, ROP_COPY); }},
         {"a stretched copy", [&] { RasterCopy(s, 3, 12, 12, 8, f, 0, 0, 4, 4, ROP_XOR); }},
         {"a mirrored copy", [&] { RasterCopy(s, 30, 10, -8, 5, f, 5, 5, 8, 5, ROP_COPY); }},
