@@ -44,11 +44,12 @@ void openBattleScreen() {
     LoadBattlePics();
     SetBattleLayout();
     PutGamenBtl();
+    ProcessPendingEvents(); // the screen shown before the frames are counted
 }
 
-// One frame: the background and both fighters composed and shown, the panel's gauges and
-// centre square drawn and shown. The baseline copies the bytes of the window's picture
-// (582 x 413 pixels) once with memcpy.
+// One frame: the background and both fighters composed, the panel's gauges and centre
+// square drawn, and both shown by the yield after them (the battle loop's next wait). The
+// baseline copies the bytes of the window's picture (582 x 413 pixels) once with memcpy.
 void measureFrames(benchmark::State& state) {
     const size_t bytes = 582 * 413 * 4;
     std::vector<char> from(bytes, 1), to(bytes);
@@ -68,6 +69,7 @@ void measureFrames(benchmark::State& state) {
         gnHP(frames % 2) = int16_t(5 + frames % 10);
         PutBattleChr();
         PutHPGauge();
+        ProcessPendingEvents();
         frameMs += msSince(t0);
         ++frames;
     }

@@ -51,8 +51,13 @@ void Timer::SetEnabled(bool on) {
 // ---------------------------------------------------------------- yield
 
 namespace {
-// Runs what is pending; true when there was something.
-bool processPending() {
+// How long a yield inside drawing code may hold the pictures' changes back from the
+// screen: a frame of a 60 Hz display.
+constexpr double DRAWING_HOLD_SECONDS = 0.016;
+
+// Runs what is pending; true when there was something. The pictures' changes are painted,
+// except those held for less than `holdFor` seconds.
+bool processPending(double holdFor = 0) {
     if (!app) return false;
     // Surfaces whose bitmap changed since their repaint was last asked for are repainted
     // where they changed.
@@ -62,6 +67,7 @@ bool processPending() {
         for (Widget* w : liveSurfaces)
             if (w->surface && w->q->isVisible()) repaintChanges(w);
     }
+    presentHeld(holdFor);
     QAbstractEventDispatcher* d = QThread::currentThread()->eventDispatcher();
     return d && d->processEvents(QEventLoop::AllEvents);
 }
@@ -69,6 +75,10 @@ bool processPending() {
 
 void ProcessPendingEvents() {
     processPending();
+}
+
+void YieldWhileDrawing() {
+    processPending(DRAWING_HOLD_SECONDS);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The application and the top-level windows, with the scaled view of their game pixels.
 #include "platform/Forms.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/FormsHost.h"
 #include "platform/SurfaceImage.h"
@@ -24,6 +25,8 @@
 #include <malloc.h>
 #include <optional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- application
 namespace formsHost {
@@ -316,8 +319,22 @@ struct PixelView : QGraphicsView {
         viewport()->setAutoFillBackground(false);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
+    // What the pictures changed and the screen does not show yet (the viewport's
+    // coordinates), and since when (RunningSeconds): see formsHost::presentHeld.
+    QRegion held;
+    double heldSince = 0;
     ~PixelView() override {
+        std::erase(holding, this);
         if (proxy->widget()) proxy->setWidget(nullptr); // the content belongs to the form
+    }
+    static inline std::vector<PixelView*> holding; // the views with a held change
+    void hold(const QRegion& shown) {
+        if (shown.isEmpty()) return;
+        if (held.isEmpty()) {
+            heldSince = RunningSeconds();
+            holding.push_back(this);
+        }
+        held += shown;
     }
     void closeEvent(QCloseEvent* e) override { closeForm(form, e); }
     // Shows the content at the whole-number scale, each pixel a square (no smoothing), each
@@ -424,8 +441,21 @@ bool presentChanged(QWidget* w, const QRegion& changed) {
         area &= QRect(up->mapTo(content, QPoint(0, 0)), up->size());
     QRegion shown;
     for (const QRect& r : area) shown += v->onViewport(r);
-    v->viewport()->update(shown);
+    v->hold(shown);
     return true;
+}
+
+void presentHeld(double olderThan) {
+    const double now = RunningSeconds();
+    std::vector<PixelView*> due;
+    std::erase_if(PixelView::holding, [&](PixelView* v) {
+        if (now - v->heldSince < olderThan) return false;
+        due.push_back(v);
+        return true;
+    });
+    // Painted here and now, not at the event loop's next round: the frame is on the screen
+    // when the yield returns.
+    for (PixelView* v : due) v->viewport()->repaint(std::exchange(v->held, QRegion()));
 }
 } // namespace formsHost
 

@@ -36,8 +36,12 @@ void DoEvents();
 // deadline has passed. A loop whose condition only events change passes WAIT_FOR_EVENTS.
 void DoEventsUntil(double deadline);
 inline constexpr double WAIT_FOR_EVENTS = 1e300;
-// The same without the rest: returns at once (a yield inside drawing code).
+// The same without the rest: returns at once.
 void ProcessPendingEvents();
+// A yield inside drawing code: ProcessPendingEvents, except that what the pictures changed
+// is held back (a display frame's time at most) for the next yield or wait, so that a frame
+// drawn in several steps reaches the screen in one paint.
+void YieldWhileDrawing();
 // Ends the program at once with the status: output is flushed, no handler runs, no window
 // closes first.
 [[noreturn]] void EndProgram(int status = 0);

@@ -67,15 +67,19 @@ struct Widget {
 };
 
 namespace formsHost {
-// Asks the scaled view that shows widget w to present `changed` (w's coordinates) again
-// itself; false when no such view shows w.
+// Hands `changed` (widget w's coordinates) to the scaled view that shows w, which presents it
+// itself at the next presentHeld; false when no such view shows w.
 bool presentChanged(QWidget* w, const QRegion& changed);
+// Asks the toolkit to paint what the views were handed and have held for at least
+// `olderThan` seconds of RunningSeconds (0: all of it). What a frame draws in several
+// steps, with a yield after each, so reaches the screen in one paint.
+void presentHeld(double olderThan);
 } // namespace formsHost
 
 // Asks the toolkit to repaint what changed in a widget's surface since the last time this was
 // asked for it: the rectangles the surface lists, or all of it when they are not all known.
-// Inside a window of game pixels the view presents it straight away, without the round of
-// the content's own repaint and the scene's.
+// Inside a window of game pixels the view presents it itself at the next yield, without the
+// round of the content's own repaint and the scene's.
 inline void repaintChanges(Widget* w) {
     const Surface& s = *w->surface;
     if (s.generation() == w->shownGen) return;

@@ -22,6 +22,9 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
     MsgBoxCall call{text, title.empty() ? appTitle : title, style};
     if (msgResponder) return msgResponder(call);
     if (msgSink) return msgSink(call);
+    // The box's own event loop runs none of the program's yields: what the pictures last
+    // changed is painted now, not held behind the box.
+    presentHeld(0);
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(call.title));
     box.setText(QString::fromStdString(text));

@@ -92,7 +92,7 @@ void PicBlt(tFrmMAIN& frm, int16_t sx, int16_t sy, int16_t sw, int16_t sh, int16
                    frm.PIC(srcLayer).surface(), sx, sy, sw, sh);
     }
     dst.Refresh();
-    ProcessPendingEvents();
+    YieldWhileDrawing();
 }
 
 void GetCellRect(int16_t code, int16_t& x, int16_t& y, int16_t& w, int16_t& h, int16_t& srcX,

@@ -4,6 +4,7 @@
 #include "common/modCOMMON.h"
 #include "game/core/frmMAIN.h"
 #include "game/core/modEXTRA.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Lines.h"
 #include "platform/TestSeams.h"
@@ -241,6 +242,44 @@ TEST_F(PixelWindow, EachChangeReachesTheScreenWithoutAWholeRepaint) {
                 if (shown[size_t(y * w + x)] != drawn[size_t(y / 2 * dw + x / 2)]) ++wrong;
         EXPECT_EQ(wrong, 0) << "stale pixels on screen after " << what;
     }
+}
+
+// A frame drawn in steps, with a yield inside the drawing after each, reaches the screen
+// whole at the next plain yield; a drawing that never gets to one is still shown once its
+// first change has waited a display frame (16 ms of the clock).
+TEST_F(PixelWindow, ADrawingYieldHoldsTheFrameForTheNextYield) {
+    SetManualClock();
+    struct Back {
+        ~Back() { ResetClock(); }
+    } back;
+    show(1);
+    Surface& s = box->surface();
+    auto shownAt = [&](int x, int y) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown = GrabPresentedWindow(form, w, h);
+        return w == 60 && h == 40 ? shown[size_t(y * w + x)] & 0xFFFFFF : 0xBAD;
+    };
+    const uint32_t before = shownAt(11, 11);
+    s.PSet(1, 1, 0x00FF00);
+    box->Refresh();
+    for (int i = 0; i < 3; ++i) YieldWhileDrawing();
+    EXPECT_EQ(shownAt(11, 11), before) << "the first step shown before the frame is done";
+    s.PSet(2, 2, 0x00FF00);
+    box->Refresh();
+    YieldWhileDrawing();
+    ProcessPendingEvents();
+    EXPECT_EQ(shownAt(11, 11), 0x00FF00u);
+    EXPECT_EQ(shownAt(12, 12), 0x00FF00u);
+
+    s.PSet(3, 3, 0x00FF00);
+    box->Refresh();
+    YieldWhileDrawing();
+    AdvanceClock(0.015);
+    YieldWhileDrawing();
+    EXPECT_NE(shownAt(13, 13), 0x00FF00u) << "held a display frame at most, not less";
+    AdvanceClock(0.002);
+    YieldWhileDrawing();
+    EXPECT_EQ(shownAt(13, 13), 0x00FF00u) << "a change held past a display frame";
 }
 
 // Ctrl and + / - step the multiple within what fits; F11 and Alt+Enter switch full screen,
