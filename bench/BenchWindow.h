@@ -44,9 +44,12 @@ inline double residentMb() {
 }
 
 // The main window as the game shows it at the title: created, shown, its layers made and
-// the shared pictures loaded from the demo data folder when the build has written it.
+// the shared pictures loaded from the demo data folder when the build has written it. The
+// game's start values come first, and with them the program's hooks into the lower layers
+// (the music's watchdog among them), as the game's own start sets them.
 inline void openTitleWindow() {
     if (frmMAIN) return;
+    ResetGameState();
     if (FileExists(PathJoin(KEYDUEL_DEMO_DIR, "PROJVAVUZO2.TXT"))) {
         gsDataPath = KEYDUEL_DEMO_DIR;
         Try([] {
