@@ -585,6 +585,8 @@ void Form::EnablePixelScaling() {
     if (pixels_) return;
     pixels_ = std::make_unique<Pixels>();
     pixels_->view = new PixelView(this, w_->q);
+    // The view is the window now: a caption given before stays the window's.
+    pixels_->view->setWindowTitle(w_->q->windowTitle());
 }
 
 void Form::SetPixelScale(int scale, bool fullScreen) {

@@ -5,6 +5,7 @@
 #include "game/core/modEXTRA.h"
 #include "platform/KeyCodes.h"
 #include "platform/Strings.h"
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -233,6 +234,11 @@ void TakeKeysToMain(Form& f) {
     f.SetKeyPreview(true);
     f.onKeyDown = [](int k) { frmMAIN_KeyDown(int16_t(k)); };
     f.onKeyUp = [](int k) { frmMAIN_KeyUp(int16_t(k)); };
+}
+
+int SmallWindowScale() {
+    constexpr int MOST = 3; // larger, they would cover too much of the game
+    return frmMAIN ? std::clamp(frmMAIN->form.ShownScale(), 1, MOST) : 1;
 }
 
 void frmMAIN_KeyUp(int16_t keyCode) {

@@ -56,6 +56,9 @@ void frmMAIN_KeyDown(int16_t keyCode);
 void frmMAIN_KeyUp(int16_t keyCode);
 // Every key typed in the window, its controls included, goes to the two handlers above.
 void TakeKeysToMain(Form& f);
+// The multiple the game's small windows (settings, statistics) are shown at: the main
+// window's, windowed or full screen, up to three; 1 without the main window.
+int SmallWindowScale();
 void frmMAIN_MouseDown(int16_t button);
 void frmMAIN_MouseUp(int16_t button);
 void PIC_MouseDown(int16_t index, int16_t button);

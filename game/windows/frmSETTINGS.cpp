@@ -33,7 +33,6 @@ namespace {
 constexpr int WIDTH = 400;   // the window's client width at scale 1
 constexpr int ROW = 28;      // one row of controls
 constexpr int VALUE_X = 132; // where the controls of a row start
-constexpr int MAX_SCALE = 3; // the window grows with the main window up to this multiple
 constexpr int GAME_WIDTH = 582, GAME_HEIGHT = 413; // the main window at scale 1
 
 // A percentage from keyduel.ini: a value that is not a number keeps the default (a slip in
@@ -243,7 +242,7 @@ const char* SettingsKeyList() {
 
 void ShowFrmSETTINGS() {
     if (frmSETTINGS) return; // already open
-    int k = frmMAIN ? std::clamp(frmMAIN->form.ShownScale(), 1, MAX_SCALE) : 1;
+    int k = SmallWindowScale();
     frmSETTINGS = new tFrmSETTINGS;
     build(*frmSETTINGS, k);
     frmSETTINGS->form.CentreOnScreen();

@@ -109,6 +109,8 @@ void LoadFrmSTATS() {
     tFrmSTATS& d = *frmSTATS;
     Form& f = d.form;
     f.SetCaption("STATISTICS");
+    // Its pixels are shown at the main window's multiple (see ToggleFrmSTATS).
+    f.EnablePixelScaling();
     f.SetClientSize(WIDTH, 26 + 78 * 3 + PLOT_H + 8 + BUTTON_H + 8);
     // Keys typed here reach the main window's handlers: F3 hides this window again, and the
     // screens go on seeing the player's keys.
@@ -171,6 +173,7 @@ void ToggleFrmSTATS() {
         return;
     }
     RefreshFrmSTATS();
+    frmSTATS->form.SetPixelScale(SmallWindowScale(), false);
     frmSTATS->form.ShowWithoutFocus(); // the keys stay with the main window
     frmSTATS->tmrREFRESH.SetEnabled(true);
 }

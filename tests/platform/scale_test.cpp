@@ -376,6 +376,14 @@ TEST(PixelScale, TheFirstShowGrowsAboutThePlaceTheProgramChose) {
 }
 
 // The game's window keeps the player's choice in keyduel.ini and opens with it again.
+// A window may be given its caption before it is made a window of game pixels.
+TEST(PixelScale, ACaptionGivenBeforeStaysTheWindows) {
+    Form form;
+    form.SetCaption("STATISTICS");
+    form.EnablePixelScaling();
+    EXPECT_EQ(form.Caption(), "STATISTICS");
+}
+
 TEST(PixelScale, TheGameWindowKeepsThePlayersChoice) {
     tFrmMAIN& m = ShownMainWindow();
     ClearKey();
