@@ -48,9 +48,10 @@ void openBattleScreen() {
 }
 
 // One frame: the background and both fighters composed, the panel's gauges and centre
-// square drawn, and both shown by the yield after them (the battle loop's next wait). The
-// baseline copies the bytes of the window's picture (582 x 413 pixels) once with memcpy.
-void measureFrames(benchmark::State& state) {
+// square drawn, and, when `shown`, both put on the screen by the yield after them (the
+// battle loop's next wait). The baseline copies the bytes of the window's picture
+// (582 x 413 pixels) once with memcpy.
+void measureFrames(benchmark::State& state, bool shown) {
     const size_t bytes = 582 * 413 * 4;
     std::vector<char> from(bytes, 1), to(bytes);
     auto copyOnce = [&] {
@@ -69,7 +70,7 @@ void measureFrames(benchmark::State& state) {
         gnHP(frames % 2) = int16_t(5 + frames % 10);
         PutBattleChr();
         PutHPGauge();
-        ProcessPendingEvents();
+        if (shown) ProcessPendingEvents();
         frameMs += msSince(t0);
         ++frames;
     }
@@ -80,17 +81,17 @@ void measureFrames(benchmark::State& state) {
 
 void BM_BattleScreenFrame(benchmark::State& state) {
     openBattleScreen();
-    measureFrames(state);
+    measureFrames(state, true);
 }
 BENCHMARK(BM_BattleScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frames with the window hidden: the game's own drawing, without the toolkit's
-// repaint of what changed.
+// The same frames with the window hidden: the game's own drawing with its yields, without
+// the yield that shows the frame.
 void BM_BattleScreenDrawing(benchmark::State& state) {
     openBattleScreen();
     frmMAIN->form.Hide();
     ProcessPendingEvents();
-    measureFrames(state);
+    measureFrames(state, false);
     frmMAIN->form.Show();
 }
 BENCHMARK(BM_BattleScreenDrawing)->Unit(benchmark::kMicrosecond);
