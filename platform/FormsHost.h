@@ -70,7 +70,7 @@ namespace formsHost {
 // Hands `changed` (widget w's coordinates) to the scaled view that shows w, which presents it
 // itself at the next presentHeld; false when no such view shows w.
 bool presentChanged(QWidget* w, const QRegion& changed);
-// Asks the toolkit to paint what the views were handed and have held for at least
+// Paints, there and then, what the views were handed and have held for at least
 // `olderThan` seconds of RunningSeconds (0: all of it). What a frame draws in several
 // steps, with a yield after each, so reaches the screen in one paint.
 void presentHeld(double olderThan);
