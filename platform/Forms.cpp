@@ -446,6 +446,7 @@ bool presentChanged(QWidget* w, const QRegion& changed) {
 }
 
 void presentHeld(double olderThan) {
+    if (PixelView::holding.empty()) return; // the usual case: every yield asks
     const double now = RunningSeconds();
     std::vector<PixelView*> due;
     std::erase_if(PixelView::holding, [&](PixelView* v) {

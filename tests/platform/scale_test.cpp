@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 
 namespace {
 // KEYDUEL_SCALE set (or unset) for the life of the object; tests run with 1.
@@ -104,6 +105,24 @@ TEST_F(PixelWindow, ClicksLandOnTheGamePixelUnderThePointer) {
     SendHostMouse(form, HM_DOWN, 14, 14);
     SendHostMouse(form, HM_UP, 14, 14);
     EXPECT_EQ(events, std::vector<std::string>{"box"});
+}
+
+// A button of an enlarged window (the statistics window has one) takes a click inside its
+// enlarged place, and not one beside it.
+TEST_F(PixelWindow, AButtonTakesAClickInsideItsEnlargedPlace) {
+    CommandButton button(&form);
+    button.Move(30, 20, 20, 10); // shown at (60, 40) to (99, 59)
+    button.SetCaption("OK");
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    show(2);
+    for (auto [x, y, want] : {std::tuple{70, 50, 1}, {98, 58, 1}, {58, 50, 0}, {70, 62, 0}}) {
+        clicks = 0;
+        SendShownMouse(form, HM_DOWN, x, y);
+        SendShownMouse(form, HM_UP, x, y);
+        ProcessPendingEvents();
+        EXPECT_EQ(clicks, want) << x << "," << y;
+    }
 }
 
 // What the enlarged window shows is, pixel for pixel, what the toolkit draws of the unscaled
